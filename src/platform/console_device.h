@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/byte_sink.h"
+
+namespace rollcall {
+
+// The operator's side of the machine: standard output, whether standard
+// input and output are terminals, the abort keys and the key wait of the
+// fatal-error report.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  // Standard output. Console output never fails the run: write errors
+  // (a closed pipe among them) are dropped.
+  virtual ByteSink& output() = 0;
+
+  // Decided once, when the device is made.
+  virtual bool outputIsTerminal() const = 0;
+  virtual bool inputIsTerminal() const = 0;
+
+  // From here on Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the pending
+  // abort mark (gPendingAbort); SIGPIPE is ignored.
+  virtual void armAbortKeys() = 0;
+
+  // The wait of the fatal-error report, on a terminal: a short pause, keys
+  // struck ahead discarded, then one key read without echo. Ctrl-C does not
+  // end the wait. The terminal's modes are restored before it returns.
+  virtual void waitForKey() = 0;
+};
+
+}  // namespace rollcall

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/byte_sink.h"
+#include "platform/random_access_file.h"
+
+namespace rollcall {
+
+// The host's files and devices as the program uses them. Names are DOS-style
+// names as the board and the command line give them; the implementation maps
+// them onto the host. Every failure is a RunError with the program's message.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The system data file: opened for reading and writing (falling back to
+  // write-only, then read-only, for a file that refuses), created empty when
+  // missing. Never written.
+  virtual std::unique_ptr<RandomAccessFile> openBytes(std::string_view name) = 0;
+
+  // The user file: opened read only, created empty when missing in an
+  // existing directory.
+  virtual std::unique_ptr<RandomAccessFile> openRecords(
+      std::string_view name) = 0;
+
+  // A report file: created, or emptied when it exists. A device name opens
+  // that device.
+  virtual std::unique_ptr<ByteSink> openOutput(std::string_view name) = 0;
+
+  // The printer LPT1:. Throws "Device unavailable" when there is none.
+  virtual std::unique_ptr<ByteSink> openPrinter() = 0;
+};
+
+}  // namespace rollcall

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace rollcall {
+
+// Looks up an environment setting; nullopt when it is not set.
+using EnvironmentLookup =
+    std::function<std::optional<std::string>(std::string_view name)>;
+
+// The process's own environment.
+std::optional<std::string> ProcessEnvironment(std::string_view name);
+
+// The host's files and devices, with DOS names mapped onto a Linux host:
+// `\` separates like `/`; a drive X: is the directory ROLLCALL_DRIVE_X names;
+// names are found whatever their ASCII case; device names (LPT1, PRN, NUL,
+// CON, ...) are recognised in any directory. The printer is ROLLCALL_LPT1:
+// a path (default /dev/lp0) or `|command`.
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(EnvironmentLookup environment = ProcessEnvironment);
+
+  std::unique_ptr<RandomAccessFile> openBytes(std::string_view name) override;
+  std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override;
+  std::unique_ptr<ByteSink> openOutput(std::string_view name) override;
+  std::unique_ptr<ByteSink> openPrinter() override;
+
+ private:
+  EnvironmentLookup environment_;
+};
+
+}  // namespace rollcall

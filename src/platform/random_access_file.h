@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace rollcall {
+
+// An open board file, read only. Closed when destroyed.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+
+  // The length in bytes at the moment it is asked, as a signed 32-bit value
+  // (a file of 2 GiB or more wraps as the 32-bit field of a DOS handle would).
+  virtual std::int32_t length() = 0;
+
+  // Fills `out` with the bytes from `offset` on. Bytes beyond the end of the
+  // file are zero; reaching the end is not an error. Throws RunError on a
+  // read fault.
+  virtual void readAt(std::int64_t offset, std::span<char> out) = 0;
+};
+
+}  // namespace rollcall

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace rollcall {
+
+// The three file openings that have an error abort of their own. An error
+// raised while one is in force first shows that abort's lines.
+enum class ErrorAbort { kNone, kSystemFile, kOutputFile, kUserFile };
+
+// A failure of the run. Its message is one of the program's fixed error
+// texts ("Path not found", "Disk full", ...), shown by the fatal-error report.
+// Thrown where the failure is found; caught only at the top of the run.
+class RunError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+
+  // Which error abort was in force when the error arose.
+  ErrorAbort errorAbort = ErrorAbort::kNone;
+};
+
+// Runs `open` with the given error abort in force: an error raised inside it
+// is marked with that abort. The abort covers `open` alone.
+template <class Open>
+auto UnderErrorAbort(ErrorAbort which, Open&& open) -> decltype(open()) {
+  try {
+    return open();
+  } catch (RunError& error) {
+    error.errorAbort = which;
+    throw;
+  }
+}
+
+}  // namespace rollcall

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_sink.h"
+
+namespace rollcall {
+
+// One output channel of the program: the console, the printer or a report
+// file. Every byte the program shows or prints goes through one, so that its
+// column count stays true. Output is made of print statements: a sequence of
+// items (texts, numbers, tab stops) closed by endLine or left open, in which
+// case the next statement continues the line.
+//
+// The channel knows the line rules of its kind: the console and the printer
+// are 80 columns wide and an item that does not fit starts a new line; a file
+// has no width. Line ends are CR LF. Errors of the sink (RunError) pass
+// through unchanged.
+//
+// The sink is not owned and must outlive the channel.
+class PrintChannel {
+ public:
+  enum class Kind { kConsole, kPrinter, kFile };
+
+  static constexpr int kScreenWidth = 80;
+  static constexpr int kPrinterWidth = 80;
+  // A file has no width; this stands for it in tab stops.
+  static constexpr int kUnlimitedWidth = 255;
+  static constexpr std::size_t kFileBufferSize = 512;
+
+  // `smartTerminal`: standard output is a terminal, so moveToColumnOne can
+  // return the cursor; otherwise it writes nothing.
+  static PrintChannel Console(ByteSink& sink, bool smartTerminal);
+  static PrintChannel Printer(ByteSink& sink);
+  static PrintChannel File(ByteSink& sink);
+
+  PrintChannel(PrintChannel&&) = default;
+  PrintChannel& operator=(PrintChannel&&) = default;
+  ~PrintChannel() = default;
+
+  Kind kind() const { return kind_; }
+
+  void printText(std::string_view text);
+  void printNumber(std::int16_t value);
+  void printNumber(std::int32_t value);
+  void printNumber(float value);
+  // To the 1-based column n: spaces, after a line end when the line is
+  // already past it.
+  void tabTo(int n);
+  void endLine();
+  // Console only: back to column 1 of the current screen line.
+  void moveToColumnOne();
+
+  // Delivers what a file channel still holds. Does not close the sink.
+  void flush();
+
+  // The text of a number: a sign character ("-", or a space for zero and
+  // positive values) and the digits; single-precision values are rounded to
+  // 7 significant digits and take the exponent form when they need it.
+  static std::string numberText(std::int16_t value);
+  static std::string numberText(std::int32_t value);
+  static std::string numberText(float value);
+
+  int width;
+  int column = 0;
+
+ private:
+  PrintChannel(Kind kind, ByteSink& sink, int lineWidth, bool smartTerminal);
+
+  void printItem(std::string_view text);
+  void writeTracked(std::string_view bytes);
+  void emit(std::string_view bytes);
+  void emitLineEnd();
+  void deliverItem();
+
+  Kind kind_;
+  ByteSink* sink_;
+  bool smartTerminal_;
+  bool flushEachStatement_;
+  std::string pending_;
+};
+
+}  // namespace rollcall

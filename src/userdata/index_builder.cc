@@ -1,0 +1,38 @@
+#include "userdata/index_builder.h"
+
+#include "platform/abort_signal.h"
+#include "platform/run_error.h"
+#include "userdata/user_file.h"
+
+namespace rollcall {
+
+void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
+                    NameIndex& index, UserRecord& buffer,
+                    PrintChannel& console) {
+  UserFile file = UnderErrorAbort(ErrorAbort::kUserFile, [&] {
+    return UserFile::Open(fileSystem, userFileDirectory);
+  });
+  std::int32_t count = file.recordCount();
+  // The tables have room for kCapacity entries and never grow; a larger
+  // board is refused before anything is read or printed.
+  if (count > NameIndex::kCapacity) {
+    throw RunError("Too many users: the name index holds at most 10000");
+  }
+  index.entryCount = count;
+
+  LookForAbort();
+  console.printText("");
+  console.endLine();
+
+  for (std::int32_t i = 1; i <= count; ++i) {
+    LookForAbort();
+    file.readRecord(i, buffer);
+    LookForAbort();
+    console.moveToColumnOne();
+    console.printText("Reading Record");
+    console.printNumber(static_cast<float>(i));
+    index.setEntry(i, SortKey(buffer.userName), static_cast<float>(i));
+  }
+}
+
+}  // namespace rollcall

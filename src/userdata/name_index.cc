@@ -1,0 +1,58 @@
+#include "userdata/name_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/run_error.h"
+
+namespace rollcall {
+
+namespace {
+constexpr std::size_t kKeyStorageSize =
+    static_cast<std::size_t>(NameIndex::kCapacity) * NameIndex::kLongestKey;
+}  // namespace
+
+// The storage is allocated but not touched, so pages that no key uses cost
+// no memory.
+NameIndex::NameIndex()
+    : key(kCapacity + 1),
+      recordNumber(kCapacity + 1, 0.0f),
+      keyStorage_(new char[kKeyStorageSize]) {}
+
+void NameIndex::setEntry(int i, std::string_view keyText, float record) {
+  if (keyText.size() > kKeyStorageSize - keyStorageUsed_) {
+    throw RunError("Out of string space");
+  }
+  char* text = keyStorage_.get() + keyStorageUsed_;
+  if (!keyText.empty()) std::memcpy(text, keyText.data(), keyText.size());
+  keyStorageUsed_ += keyText.size();
+  key.at(i) = std::string_view(text, keyText.size());
+  recordNumber.at(i) = record;
+}
+
+void NameIndex::clear() {
+  std::fill(key.begin(), key.end(), std::string_view());
+  std::fill(recordNumber.begin(), recordNumber.end(), 0.0f);
+  entryCount = 0;
+  keyStorageUsed_ = 0;
+}
+
+std::string SortKey(std::string_view userName) {
+  std::size_t last = userName.find_last_not_of(' ');
+  if (last == std::string_view::npos) return std::string();
+  std::string_view trimmed = userName.substr(0, last + 1);
+  trimmed.remove_prefix(trimmed.find_first_not_of(' '));
+
+  std::size_t space = trimmed.find(' ');
+  std::string key;
+  if (space == std::string_view::npos) {
+    key.reserve(trimmed.size() * 2);
+    key.append(trimmed).append(trimmed);
+  } else {
+    key.reserve(trimmed.size() - 1);
+    key.append(trimmed.substr(space + 1)).append(trimmed.substr(0, space));
+  }
+  return key;
+}
+
+}  // namespace rollcall

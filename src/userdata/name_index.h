@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rollcall {
+
+// The sort keys of the users (last name, then first name) paired with the
+// numbers of the records they came from. Entries 1 to entryCount are in use;
+// slot 0 is never filled. Both tables are sized once, for the full capacity,
+// and never grow. Keys are handles into storage that the index owns, so the
+// sorts exchange entries without copying key text.
+class NameIndex {
+ public:
+  static constexpr int kCapacity = 10000;
+  // The longest key: a one-word name of 30 bytes, doubled.
+  static constexpr std::size_t kLongestKey = 60;
+
+  NameIndex();
+  NameIndex(const NameIndex&) = delete;
+  NameIndex& operator=(const NameIndex&) = delete;
+
+  // Sets entry i (1 to kCapacity) to a copy of `keyText` and `record`.
+  // Throws RunError "Out of string space" when the key storage is used up.
+  void setEntry(int i, std::string_view keyText, float record);
+
+  // Forgets every key; the tables keep their size.
+  void clear();
+
+  std::vector<std::string_view> key;
+  std::vector<float> recordNumber;
+  std::int32_t entryCount = 0;
+
+ private:
+  std::unique_ptr<char[]> keyStorage_;
+  std::size_t keyStorageUsed_ = 0;
+};
+
+// The sort key of a stored name: trailing, then leading spaces removed (only
+// 0x20); the rest after the first space followed by the part before it; a
+// name without a space doubled. Case and every other byte are kept.
+std::string SortKey(std::string_view userName);
+
+}  // namespace rollcall

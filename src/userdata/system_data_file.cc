@@ -1,0 +1,20 @@
+#include "userdata/system_data_file.h"
+
+#include "platform/run_error.h"
+
+namespace rollcall {
+
+std::string ReadUserFileDirectory(FileSystem& fileSystem) {
+  auto file = UnderErrorAbort(ErrorAbort::kSystemFile, [&] {
+    return fileSystem.openBytes(kSystemDataFileName);
+  });
+  char length = 0;
+  file->readAt(kDirectoryLengthOffset, std::span<char>(&length, 1));
+  std::string directory(static_cast<unsigned char>(length), '\0');
+  if (!directory.empty()) {
+    file->readAt(kDirectoryLengthOffset + 1, directory);
+  }
+  return directory;
+}
+
+}  // namespace rollcall

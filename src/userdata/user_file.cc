@@ -1,0 +1,36 @@
+#include "userdata/user_file.h"
+
+#include "platform/run_error.h"
+
+namespace rollcall {
+
+std::string UserFile::FileName(std::string_view directory) {
+  std::string name(directory);
+  name += "pxusers.dat";
+  return name;
+}
+
+UserFile UserFile::Open(FileSystem& fileSystem, std::string_view directory) {
+  return UserFile(fileSystem.openRecords(FileName(directory)));
+}
+
+UserFile::UserFile(std::unique_ptr<RandomAccessFile> file)
+    : file_(std::move(file)) {}
+
+std::int32_t RecordCount(std::int32_t length) {
+  if (length <= 0) return 0;
+  constexpr std::int64_t kSize = record_layout::kRecordSize;
+  return static_cast<std::int32_t>((std::int64_t{length} + kSize / 2) / kSize);
+}
+
+std::int32_t UserFile::recordCount() { return RecordCount(file_->length()); }
+
+void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
+  if (n < 1) throw RunError("Bad record number");
+  std::int64_t offset =
+      (std::int64_t{n} - 1) * std::int64_t{record_layout::kRecordSize};
+  file_->readAt(offset, bytes_);
+  DecodeUserRecordInto(bytes_, buffer);
+}
+
+}  // namespace rollcall

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/random_access_file.h"
+#include "userdata/user_record.h"
+
+namespace rollcall {
+
+// The user file pxusers.dat, open for reading only. Closed when destroyed.
+class UserFile {
+ public:
+  // The user file's name: the directory text followed directly by
+  // "pxusers.dat", with no separator added.
+  static std::string FileName(std::string_view directory);
+
+  // Opens the user file of `directory`; a missing file in an existing
+  // directory is created empty. Throws RunError.
+  static UserFile Open(FileSystem& fileSystem, std::string_view directory);
+
+  explicit UserFile(std::unique_ptr<RandomAccessFile> file);
+
+  // (length + 157) / 315 in whole numbers, from the length at the moment it
+  // is asked; 0 for a length that reads as negative.
+  std::int32_t recordCount();
+
+  // Reads record n (from 1) into `buffer`; bytes past the end are zero.
+  // Throws RunError "Bad record number" for n below 1.
+  void readRecord(std::int32_t n, UserRecord& buffer);
+
+ private:
+  std::unique_ptr<RandomAccessFile> file_;
+  RecordBytes bytes_{};
+};
+
+// The record count of a file of `length` bytes.
+std::int32_t RecordCount(std::int32_t length);
+
+}  // namespace rollcall
