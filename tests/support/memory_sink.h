@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_sink.h"
+#include "platform/run_error.h"
+
+namespace rollcall::testing {
+
+// Keeps every byte written, and each write call apart, so tests can check
+// both the bytes and how they were delivered.
+class MemorySink : public ByteSink {
+ public:
+  void write(std::string_view bytes) override {
+    if (!failWith.empty()) throw RunError(failWith);
+    this->bytes.append(bytes);
+    writes.emplace_back(bytes);
+  }
+  void close() override { closed = true; }
+  bool isCharacterDevice() const override { return characterDevice; }
+
+  std::string bytes;
+  std::vector<std::string> writes;
+  bool closed = false;
+  bool characterDevice = false;
+  std::string failWith;  // when set, every write throws this message
+};
+
+}  // namespace rollcall::testing
