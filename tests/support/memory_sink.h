@@ -13,10 +13,10 @@ namespace rollcall::testing {
 // both the bytes and how they were delivered.
 class MemorySink : public ByteSink {
  public:
-  void write(std::string_view bytes) override {
+  void write(std::string_view data) override {
     if (!failWith.empty()) throw RunError(failWith);
-    this->bytes.append(bytes);
-    writes.emplace_back(bytes);
+    bytes.append(data);
+    writes.emplace_back(data);
   }
   void close() override { closed = true; }
   bool isCharacterDevice() const override { return characterDevice; }
