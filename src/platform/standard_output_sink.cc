@@ -1,0 +1,33 @@
+#include "platform/standard_output_sink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/abort_signal.h"
+
+namespace rollcall {
+
+void StandardOutputSink::write(std::string_view bytes) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, next, left);
+    if (written < 0) {
+      // An interrupted write is tried again, unless an abort is pending:
+      // then the rest is dropped, so that a reader that stopped reading
+      // cannot hold the program past Ctrl-C. The run acts on the abort at
+      // its next step; this sink never throws.
+      if (errno == EINTR &&
+          gPendingAbort.load(std::memory_order_relaxed) == 0) {
+        continue;
+      }
+      return;
+    }
+    if (written == 0) return;
+    next += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace rollcall
