@@ -25,6 +25,9 @@ class AbortRequest : public std::exception {
   int signalNumber;
 };
 
+// The signal that a terminal's Ctrl-C raises: the first abort key.
+extern const int kAbortKeySignal;
+
 [[noreturn]] void ThrowAbortRequest();
 
 // One relaxed load on the fast path, so it may sit in the sort loops.

@@ -1,0 +1,33 @@
+#include "report/page_layout.h"
+
+#include "platform/abort_signal.h"
+#include "report/credit_lines.h"
+
+namespace rollcall {
+
+bool PageBreakDue(const PageSettings& page) {
+  return page.pageLength != 0 && page.pageLength < page.lineCount + kEntryLines;
+}
+
+void PrintPageHeader(PageSettings& page, PrintChannel& report) {
+  LookForAbort();
+  report.printText("\f");
+  report.endLine();
+  LookForAbort();
+  report.printText(kPageTitle);
+  report.tabTo(70);
+  report.printText("Page" + PrintChannel::numberText(page.pageNumber));
+  report.endLine();
+  for (std::string_view line : kCreditLines) {
+    LookForAbort();
+    report.printText(line);
+    report.endLine();
+  }
+  LookForAbort();
+  report.printText(" ");
+  report.endLine();
+  page.pageNumber = page.pageNumber + 1;
+  page.lineCount = kHeaderLines;
+}
+
+}  // namespace rollcall

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/byte_sink.h"
+#include "platform/file_system.h"
+#include "print/print_channel.h"
+
+namespace rollcall {
+
+// The report channel and the sink it writes to, open from
+// OpenReportChannel to the end of the run.
+struct ReportChannel {
+  std::unique_ptr<ByteSink> sink;
+  PrintChannel channel;
+
+  // Delivers everything written and closes the sink. Throws RunError when
+  // the last bytes cannot be written.
+  void close();
+};
+
+// The printer LPT1: when `fileName` (the /F: value) is empty, with no error
+// abort (a missing printer ends the run with "Device unavailable");
+// otherwise the named file, created or emptied, under the output-file abort.
+ReportChannel OpenReportChannel(FileSystem& fileSystem,
+                                std::string_view fileName);
+
+}  // namespace rollcall

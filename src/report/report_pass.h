@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "print/print_channel.h"
+#include "report/page_layout.h"
+#include "userdata/name_index.h"
+#include "userdata/user_record.h"
+
+namespace rollcall {
+
+// The second pass over the user file: the total on the console and on the
+// report, then one entry block per index entry in index order. The user file
+// is opened again with no error abort, its record count taken afresh and
+// stored in entryCount; entries are printed from 1 up to the smaller of that
+// count and the number the index was built with, so a file that grew since
+// the index was built still lists every indexed user, and one that shrank
+// lists the first entries only.
+void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
+                   NameIndex& index, UserRecord& buffer, PageSettings& page,
+                   PrintChannel& console, PrintChannel& report);
+
+// The last output of a normal run: a form feed and a line end.
+void PrintClosingFormFeed(PrintChannel& report);
+
+}  // namespace rollcall

@@ -1,0 +1,58 @@
+#include "run/error_report.h"
+
+#include <string>
+
+namespace rollcall {
+
+namespace {
+
+void Line(PrintChannel& console, std::string_view text) {
+  console.printText(text);
+  console.endLine();
+}
+
+}  // namespace
+
+void ShowErrorAbort(ErrorAbort which, PrintChannel& console,
+                    std::string_view outputFileName,
+                    std::string_view userFileDirectory) {
+  switch (which) {
+    case ErrorAbort::kNone:
+      return;
+    case ErrorAbort::kSystemFile:
+      Line(console, "Error Occurred trying to read PXSYSDAT file");
+      break;
+    case ErrorAbort::kOutputFile:
+      Line(console, "Error Occurred trying to write output to " +
+                        std::string(outputFileName));
+      break;
+    case ErrorAbort::kUserFile:
+      Line(console, "Error Occurred tyring to read PXUSERS in the " +
+                        std::string(userFileDirectory) + " path");
+      break;
+  }
+  Line(console, "Program aborted...");
+}
+
+void ShowFatalErrorReport(std::string_view message, std::string_view step,
+                          PrintChannel& console) {
+  console.endLine();
+  Line(console, std::string(message) + " in ROLLCALL while " +
+                    std::string(step));
+}
+
+std::string_view FailedStep(ErrorAbort which, std::string_view stepUnderWay) {
+  switch (which) {
+    case ErrorAbort::kSystemFile:
+      return "opening the system data file";
+    case ErrorAbort::kOutputFile:
+      return "opening the report file";
+    case ErrorAbort::kUserFile:
+      return "opening the user file";
+    case ErrorAbort::kNone:
+      break;
+  }
+  return stepUnderWay;
+}
+
+}  // namespace rollcall

@@ -1,0 +1,168 @@
+#include "run/number_reading.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/run_error.h"
+
+namespace rollcall {
+
+namespace {
+
+bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool IsInnerSpace(char c) { return IsLeadingSpace(c) || c == '\r'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  c = Upper(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A scan over the text that skips white space inside the number.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {
+    while (pos_ < text_.size() && IsLeadingSpace(text_[pos_])) ++pos_;
+  }
+  char peek() {
+    while (pos_ < text_.size() && IsInnerSpace(text_[pos_])) ++pos_;
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+  // The next byte without skipping white space.
+  char peekRaw() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  void advance() { ++pos_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// &H, &O or & and an octal digit; the scanner stands on the '&'.
+double ReadRadixNumber(Scanner& scan, bool& begun) {
+  scan.advance();
+  int radix = 8;
+  char marker = Upper(scan.peekRaw());
+  if (marker == 'H') {
+    radix = 16;
+    scan.advance();
+  } else if (marker == 'O') {
+    scan.advance();
+  } else if (!IsDigit(marker)) {
+    return 0;
+  }
+  begun = true;
+  std::uint32_t value = 0;
+  bool tooLarge = false;
+  for (;;) {
+    int digit = HexDigitValue(scan.peekRaw());
+    if (digit < 0 || digit >= radix) break;
+    value = value * static_cast<std::uint32_t>(radix) +
+            static_cast<std::uint32_t>(digit);
+    if (value > 0xFFFF) {
+      tooLarge = true;
+      value = 0xFFFF;
+    }
+    scan.advance();
+  }
+  if (tooLarge) throw RunError("Overflow");
+  return value >= 0x8000 ? static_cast<double>(value) - 0x10000 : value;
+}
+
+// A decimal number; `whole` is cleared by a point or an exponent.
+double ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
+  bool negative = false;
+  if (scan.peek() == '+' || scan.peek() == '-') {
+    negative = scan.peek() == '-';
+    scan.advance();
+  }
+  std::string intDigits, fracDigits;
+  while (IsDigit(scan.peek())) {
+    intDigits += scan.peek();
+    scan.advance();
+  }
+  if (scan.peek() == '.') {
+    whole = false;
+    scan.advance();
+    while (IsDigit(scan.peek())) {
+      fracDigits += scan.peek();
+      scan.advance();
+    }
+  }
+  if (intDigits.empty() && fracDigits.empty()) return 0;
+  begun = true;
+
+  long exponent = 0;
+  char e = Upper(scan.peek());
+  if (e == 'E' || e == 'D') {
+    whole = false;
+    scan.advance();
+    bool negativeExponent = false;
+    if (scan.peek() == '+' || scan.peek() == '-') {
+      negativeExponent = scan.peek() == '-';
+      scan.advance();
+    }
+    while (IsDigit(scan.peek())) {
+      if (exponent < 100000) exponent = exponent * 10 + (scan.peek() - '0');
+      scan.advance();
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+
+  std::string digits = intDigits + fracDigits;
+  std::size_t firstNonZero = digits.find_first_not_of('0');
+  if (firstNonZero == std::string::npos) return negative ? -0.0 : 0.0;
+  // The value lies in [10^(order-1), 10^order).
+  long order = static_cast<long>(intDigits.size()) -
+               static_cast<long>(firstNonZero) + exponent;
+  if (order > 400) throw RunError("Overflow");
+  if (order < -400) return negative ? -0.0 : 0.0;
+
+  std::string normal = digits.substr(firstNonZero) + "e" +
+                       std::to_string(exponent - static_cast<long>(fracDigits.size()));
+  double value = 0;
+  auto result =
+      std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (order > 0) throw RunError("Overflow");
+    value = 0;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+float ReadNumber(std::string_view text) {
+  Scanner scan(text);
+  bool begun = false;
+  bool whole = true;
+  double value = scan.peekRaw() == '&' ? ReadRadixNumber(scan, begun)
+                                       : ReadDecimalNumber(scan, begun, whole);
+  if (!begun) return 0;
+
+  char mark = scan.peek();
+  if (mark == '%' && !(whole && value >= -32768 && value <= 32767)) {
+    throw RunError("Type mismatch");
+  }
+  if (mark == '&' && !(whole && value >= -2147483648.0 && value <= 2147483647.0)) {
+    throw RunError("Type mismatch");
+  }
+
+  // Rounding to single precision overflows from the largest float plus half
+  // its last unit on.
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kOverflow = kMax + 0x1p103;
+  if (value >= kOverflow || value <= -kOverflow) throw RunError("Overflow");
+  return static_cast<float>(value);
+}
+
+}  // namespace rollcall

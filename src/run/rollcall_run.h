@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console_device.h"
+#include "platform/file_system.h"
+
+namespace rollcall {
+
+// The whole run of the program, from the command line to the exit status:
+// reads the board in the current directory, prints the listing, and ends
+// normally (0), through the fatal-error report (1), the Ctrl-C abort (130)
+// or SIGTERM / SIGHUP (128 + signal). Never calls exit().
+//
+// `arguments` are the words after the program's name.
+int RunRollcall(const std::vector<std::string>& arguments,
+                FileSystem& fileSystem, ConsoleDevice& console);
+
+}  // namespace rollcall

@@ -1,0 +1,45 @@
+#include "run/usage.h"
+
+namespace rollcall {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: rollcall [/P:lines] [/F:file] [/BUBBLE]\n"
+    "\n"
+    "Lists every user of a Corvane bulletin board in name order (last name,\n"
+    "then first name). Run it in the board's home directory, where\n"
+    "pxsysdat.sys lies; it finds pxusers.dat in the directory named there.\n"
+    "The board's files are only read, never written.\n"
+    "\n"
+    "Options (in any case and order):\n"
+    "  /P:lines   lines per report page (default 60; 0: no page headers)\n"
+    "  /F:file    write the report to this file instead of the printer\n"
+    "  /BUBBLE    sort with the step-back exchange sort\n"
+    "\n"
+    "Without /F: the report goes to the printer LPT1:.\n"
+    "\n"
+    "Environment:\n"
+    "  ROLLCALL_LPT1          where the printer's bytes go: a device or file\n"
+    "                         path (default /dev/lp0, never created), or\n"
+    "                         |command to pipe them, e.g. '|lpr -l'\n"
+    "  ROLLCALL_LPT1_TIMEOUT  seconds to wait for a printer that takes no\n"
+    "                         bytes before \"Device timeout\" (default 30)\n"
+    "  ROLLCALL_DRIVE_X       the host directory that stands for the DOS\n"
+    "                         drive X: in board file names, e.g.\n"
+    "                         ROLLCALL_DRIVE_C=/srv/bbs\n"
+    "\n"
+    "Exit status: 0 done, 1 error, 130 Ctrl-C, 128+n signal n.\n";
+
+}  // namespace
+
+std::optional<std::string> UsageRequest(
+    const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return std::nullopt;
+  const std::string& word = arguments[0];
+  if (word == "--help" || word == "-h" || word == "/?") return kUsage;
+  if (word == "--version") return "rollcall " ROLLCALL_VERSION "\n";
+  return std::nullopt;
+}
+
+}  // namespace rollcall

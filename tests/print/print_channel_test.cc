@@ -1,0 +1,198 @@
+#include "print/print_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "support/memory_sink.h"
+
+namespace rollcall {
+namespace {
+
+using testing::MemorySink;
+
+std::string Spaces(int n) { return std::string(n, ' '); }
+
+TEST(PrintChannelTest, NumberItemThatDoesNotFitStartsTheNextPrinterLine) {
+  MemorySink sink;
+  PrintChannel printer = PrintChannel::Printer(sink);
+  printer.printText(std::string(76, 'x'));
+  printer.printNumber(std::int16_t{1234});
+  EXPECT_EQ(sink.bytes, std::string(76, 'x') + "\r\n 1234 ");
+  EXPECT_EQ(printer.column, 6);
+}
+
+TEST(PrintChannelTest, FileLinesNeverBreak) {
+  MemorySink sink;
+  PrintChannel file = PrintChannel::File(sink);
+  file.printText(std::string(300, 'x'));
+  file.printNumber(std::int16_t{1234});
+  file.flush();
+  EXPECT_EQ(sink.bytes, std::string(300, 'x') + " 1234 ");
+  EXPECT_EQ(file.column, 306);
+}
+
+TEST(PrintChannelTest, PrinterEndsAFullLineAtOnce) {
+  // Items starting at column 71 (0-based): 8 stay, 9 fill the line so the
+  // closing line end makes an empty line, 10 move to the next line.
+  struct Case {
+    int length;
+    std::string expected;
+  } cases[] = {
+      {8, std::string(71, '-') + std::string(8, 'm') + "\r\n"},
+      {9, std::string(71, '-') + std::string(9, 'm') + "\r\n\r\n"},
+      {10, std::string(71, '-') + "\r\n" + std::string(10, 'm') + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    MemorySink sink;
+    PrintChannel printer = PrintChannel::Printer(sink);
+    printer.printText(std::string(71, '-'));
+    printer.printText(std::string(c.length, 'm'));
+    printer.endLine();
+    EXPECT_EQ(sink.bytes, c.expected);
+    EXPECT_EQ(printer.column, 0);
+  }
+}
+
+TEST(PrintChannelTest, PrinterBreaksLongTextEveryEightyColumns) {
+  MemorySink sink;
+  PrintChannel printer = PrintChannel::Printer(sink);
+  printer.printText(std::string(170, 'y'));
+  EXPECT_EQ(sink.bytes, std::string(80, 'y') + "\r\n" + std::string(80, 'y') +
+                            "\r\n" + std::string(10, 'y'));
+  EXPECT_EQ(printer.column, 10);
+}
+
+TEST(PrintChannelTest, PrinterControlBytes) {
+  MemorySink sink;
+  PrintChannel printer = PrintChannel::Printer(sink);
+  printer.printText("ab\b\b\bc");  // backspace never below 0
+  EXPECT_EQ(printer.column, 1);
+  printer.printText("d\re");  // a carriage return reaches it with a line feed
+  EXPECT_EQ(printer.column, 1);
+  printer.printText(std::string("\x01\x0c\n\0", 4));
+  EXPECT_EQ(printer.column, 1);
+  EXPECT_EQ(sink.bytes, std::string("ab\b\b\bcd\r\ne\x01\x0c\n\0", 15));
+}
+
+TEST(PrintChannelTest, TabStops) {
+  struct Case {
+    PrintChannel::Kind kind;
+    int column;
+    int n;
+    std::string expected;
+  } cases[] = {
+      {PrintChannel::Kind::kPrinter, 41, 40, "\r\n" + Spaces(39)},
+      {PrintChannel::Kind::kPrinter, 33, 70, Spaces(36)},
+      {PrintChannel::Kind::kPrinter, 0, 2, Spaces(1)},
+      {PrintChannel::Kind::kPrinter, 5, 6, ""},
+      {PrintChannel::Kind::kPrinter, 5, 0, "\r\n"},
+      {PrintChannel::Kind::kPrinter, 0, 85, Spaces(4)},
+      {PrintChannel::Kind::kFile, 41, 40, "\r\n" + Spaces(39)},
+      {PrintChannel::Kind::kFile, 0, 300, Spaces(44)},
+      {PrintChannel::Kind::kConsole, 79, 81, "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    MemorySink sink;
+    PrintChannel channel =
+        c.kind == PrintChannel::Kind::kPrinter ? PrintChannel::Printer(sink)
+        : c.kind == PrintChannel::Kind::kFile  ? PrintChannel::File(sink)
+                                               : PrintChannel::Console(sink, false);
+    channel.printText(std::string(c.column, '.'));
+    sink.bytes.clear();
+    channel.tabTo(c.n);
+    channel.flush();
+    EXPECT_EQ(sink.bytes, c.expected);
+  }
+}
+
+TEST(PrintChannelTest, EmptyItemWritesNothingEvenAtTheEndOfALine) {
+  MemorySink sink;
+  PrintChannel console = PrintChannel::Console(sink, false);
+  console.printText(std::string(80, 'z'));
+  console.printText("");
+  EXPECT_EQ(sink.bytes, std::string(80, 'z'));
+  EXPECT_EQ(console.column, 80);
+}
+
+TEST(PrintChannelTest, ConsoleLineOfEightyEndsWithOneLineEnd) {
+  MemorySink sink;
+  PrintChannel console = PrintChannel::Console(sink, false);
+  console.printText(std::string(80, 'z'));
+  console.endLine();
+  console.printText(std::string(81, 'w'));
+  EXPECT_EQ(sink.bytes, std::string(80, 'z') + "\r\n" + std::string(80, 'w') +
+                            "\r\nw");
+}
+
+TEST(PrintChannelTest, FormFeedLine) {
+  MemorySink sink;
+  PrintChannel file = PrintChannel::File(sink);
+  file.printText("\f");
+  file.endLine();
+  file.flush();
+  EXPECT_EQ(sink.bytes, "\x0c\r\n");
+  EXPECT_EQ(file.column, 0);
+}
+
+TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
+  MemorySink terminalSink, redirectedSink;
+  PrintChannel terminal = PrintChannel::Console(terminalSink, true);
+  PrintChannel redirected = PrintChannel::Console(redirectedSink, false);
+  for (PrintChannel* console : {&terminal, &redirected}) {
+    for (int i = 1; i <= 6; ++i) {
+      console->moveToColumnOne();
+      console->printText("Reading Record");
+      console->printNumber(static_cast<float>(i));
+    }
+  }
+  std::string redraws;
+  for (int i = 1; i <= 6; ++i) {
+    redraws += "\rReading Record " + std::to_string(i) + " ";
+  }
+  EXPECT_EQ(terminalSink.bytes, redraws);
+  EXPECT_EQ(terminal.column, 17);
+  // Redirected: the redraws follow one another, broken by the fit rule.
+  std::string line = "Reading Record 1 Reading Record 2 Reading Record 3 ";
+  line += "Reading Record 4 ";
+  EXPECT_EQ(redirectedSink.bytes, line + "Reading Record\r\n 5 Reading Record 6 ");
+}
+
+TEST(PrintChannelTest, FileIsWrittenInBlocksOf512) {
+  MemorySink sink;
+  PrintChannel file = PrintChannel::File(sink);
+  file.printText(std::string(1100, 'a'));
+  file.endLine();
+  ASSERT_EQ(sink.writes.size(), 2u);
+  EXPECT_EQ(sink.writes[0].size(), 512u);
+  EXPECT_EQ(sink.writes[1].size(), 512u);
+  file.flush();
+  EXPECT_EQ(sink.bytes.size(), 1102u);
+}
+
+TEST(PrintChannelTest, CharacterDeviceFileGetsEveryStatementAtItsEnd) {
+  MemorySink sink;
+  sink.characterDevice = true;
+  PrintChannel file = PrintChannel::File(sink);
+  file.printText("abc");
+  EXPECT_EQ(sink.bytes, "");
+  file.endLine();
+  EXPECT_EQ(sink.bytes, "abc\r\n");
+}
+
+TEST(PrintChannelTest, PrinterReceivesEveryItemAsItIsWritten) {
+  MemorySink sink;
+  PrintChannel printer = PrintChannel::Printer(sink);
+  printer.printText("Page");
+  printer.tabTo(10);
+  printer.printNumber(1.0f);
+  printer.endLine();
+  ASSERT_EQ(sink.writes.size(), 4u);
+  EXPECT_EQ(sink.bytes, "Page      1 \r\n");
+}
+
+}  // namespace
+}  // namespace rollcall
