@@ -126,12 +126,14 @@ void PrintChannel::emitLineEnd() {
 void PrintChannel::emit(std::string_view bytes) {
   pending_.append(bytes);
   if (kind_ == Kind::kFile && !flushEachStatement_) {
-    // A disk file is written in whole 512-byte blocks.
-    std::size_t whole = pending_.size() / kFileBufferSize * kFileBufferSize;
-    if (whole > 0) {
-      sink_->write(std::string_view(pending_).substr(0, whole));
-      pending_.erase(0, whole);
+    // A disk file is written in blocks of 512 bytes, one when the buffer
+    // fills.
+    std::size_t written = 0;
+    while (pending_.size() - written >= kFileBufferSize) {
+      sink_->write(std::string_view(pending_).substr(written, kFileBufferSize));
+      written += kFileBufferSize;
     }
+    if (written > 0) pending_.erase(0, written);
   }
 }
 

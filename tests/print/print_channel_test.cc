@@ -74,7 +74,7 @@ TEST(PrintChannelTest, PrinterControlBytes) {
   EXPECT_EQ(printer.column, 1);
   printer.printText(std::string("\x01\x0c\n\0", 4));
   EXPECT_EQ(printer.column, 1);
-  EXPECT_EQ(sink.bytes, std::string("ab\b\b\bcd\r\ne\x01\x0c\n\0", 15));
+  EXPECT_EQ(sink.bytes, std::string("ab\b\b\bcd\r\ne\x01\x0c\n\0", 14));
 }
 
 TEST(PrintChannelTest, TabStops) {
@@ -102,6 +102,7 @@ TEST(PrintChannelTest, TabStops) {
         : c.kind == PrintChannel::Kind::kFile  ? PrintChannel::File(sink)
                                                : PrintChannel::Console(sink, false);
     channel.printText(std::string(c.column, '.'));
+    channel.flush();
     sink.bytes.clear();
     channel.tabTo(c.n);
     channel.flush();
@@ -156,9 +157,9 @@ TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
   EXPECT_EQ(terminalSink.bytes, redraws);
   EXPECT_EQ(terminal.column, 17);
   // Redirected: the redraws follow one another, broken by the fit rule.
-  std::string line = "Reading Record 1 Reading Record 2 Reading Record 3 ";
-  line += "Reading Record 4 ";
-  EXPECT_EQ(redirectedSink.bytes, line + "Reading Record\r\n 5 Reading Record 6 ");
+  EXPECT_EQ(redirectedSink.bytes,
+            "Reading Record 1 Reading Record 2 Reading Record 3 "
+            "Reading Record 4 \r\nReading Record 5 Reading Record 6 ");
 }
 
 TEST(PrintChannelTest, FileIsWrittenInBlocksOf512) {
@@ -167,8 +168,8 @@ TEST(PrintChannelTest, FileIsWrittenInBlocksOf512) {
   file.printText(std::string(1100, 'a'));
   file.endLine();
   ASSERT_EQ(sink.writes.size(), 2u);
-  EXPECT_EQ(sink.writes[0].size(), 512u);
-  EXPECT_EQ(sink.writes[1].size(), 512u);
+  EXPECT_EQ(sink.writes[0], std::string(512, 'a'));
+  EXPECT_EQ(sink.writes[1], std::string(512, 'a'));
   file.flush();
   EXPECT_EQ(sink.bytes.size(), 1102u);
 }
