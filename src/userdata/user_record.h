@@ -39,8 +39,10 @@ namespace rollcall {
 // number), so every field above comes from the file; the rest reads as zero.
 namespace record_layout {
 constexpr std::size_t kRecordSize = 315;
-constexpr std::size_t kUserNameLength = 0, kUserNameText = 1, kUserNameWidth = 30;
-constexpr std::size_t kAddressLength = 31, kAddressText = 32, kAddressWidth = 30;
+constexpr std::size_t kUserNameLength = 0, kUserNameText = 1,
+                      kUserNameWidth = 30;
+constexpr std::size_t kAddressLength = 31, kAddressText = 32,
+                      kAddressWidth = 30;
 constexpr std::size_t kPasswordLength = 62, kPasswordText = 63,
                       kPasswordWidth = 14;
 constexpr std::size_t kLastOn = 78, kLastOnArea = 14, kFixedTextWidth = 8;
@@ -62,7 +64,7 @@ struct UserRecord {
   std::string userName;
   std::string address;
   std::string password;
-  std::string lastOn;     // always 8 bytes
+  std::string lastOn;  // always 8 bytes
   std::string phone;
   std::string birthDate;  // always 8 bytes
   std::int16_t securityLevel = 0;
@@ -74,10 +76,12 @@ struct UserRecord {
 };
 
 // Decodes 315 bytes; any content is accepted.
-UserRecord DecodeUserRecord(std::span<const char, record_layout::kRecordSize> bytes);
+UserRecord DecodeUserRecord(
+    std::span<const char, record_layout::kRecordSize> bytes);
 
 // Fills `record` in place, reusing its storage (the run's one record buffer).
-void DecodeUserRecordInto(std::span<const char, record_layout::kRecordSize> bytes,
-                          UserRecord& record);
+void DecodeUserRecordInto(
+    std::span<const char, record_layout::kRecordSize> bytes,
+    UserRecord& record);
 
 }  // namespace rollcall

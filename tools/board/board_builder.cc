@@ -14,7 +14,8 @@ RecordBuilder::RecordBuilder() = default;
 RecordBuilder& RecordBuilder::text(std::size_t lengthOffset,
                                    std::size_t textOffset, std::size_t area,
                                    std::string_view value) {
-  bytes_[lengthOffset] = static_cast<char>(std::min<std::size_t>(value.size(), 255));
+  bytes_[lengthOffset] =
+      static_cast<char>(std::min<std::size_t>(value.size(), 255));
   std::fill_n(bytes_.begin() + textOffset, area, '\0');
   std::copy_n(value.begin(), std::min(value.size(), area),
               bytes_.begin() + textOffset);
@@ -83,8 +84,7 @@ RecordBuilder& RecordBuilder::setByte(std::size_t offset, std::uint8_t v) {
   bytes_.at(offset) = static_cast<char>(v);
   return *this;
 }
-RecordBuilder& RecordBuilder::setBytes(std::size_t offset,
-                                       std::string_view v) {
+RecordBuilder& RecordBuilder::setBytes(std::size_t offset, std::string_view v) {
   if (offset + v.size() > bytes_.size()) {
     throw std::out_of_range("bytes past the end of the record");
   }

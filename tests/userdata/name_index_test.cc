@@ -1,0 +1,63 @@
+#include "userdata/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rollcall {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(NameIndexTest, KeyIsTheRestAfterTheFirstSpaceThenTheFirstName) {
+  struct Case {
+    std::string name;
+    std::string key;
+  } cases[] = {
+      {"Ann Lee", "LeeAnn"},
+      {"John Paul Jones", "Paul JonesJohn"},
+      {"Ann  Lee", " LeeAnn"},
+      {"Sysop", "SysopSysop"},
+      {"   ", ""},
+      {"", ""},
+      {"  Ann Lee  ", "LeeAnn"},
+      {"  Sysop ", "SysopSysop"},
+      {"smith jo", "josmith"},
+      {"Smith Jo", "JoSmith"},
+      // Only the space is trimmed; a zero byte is part of the name.
+      {"Ann Lee\0"s, "Lee\0Ann"s},
+      {"\0Sysop"s, "\0Sysop\0Sysop"s},
+      {"Ann\tLee", "Ann\tLeeAnn\tLee"},
+      {"Bartholomew Quintessa Ravenell", "Quintessa RavenellBartholomew"},
+      {"Quasarkidquasarkidquasarkid123",
+       "Quasarkidquasarkidquasarkid123Quasarkidquasarkidquasarkid123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SortKey(c.name), c.key);
+  }
+}
+
+TEST(NameIndexTest, TablesHaveSlotsZeroToCapacity) {
+  NameIndex index;
+  EXPECT_EQ(index.key.size(), 10001u);
+  EXPECT_EQ(index.recordNumber.size(), 10001u);
+  EXPECT_EQ(index.entryCount, 0);
+}
+
+TEST(NameIndexTest, EntryHoldsItsOwnCopyOfTheKey) {
+  NameIndex index;
+  {
+    std::string key = "LeeAnn";
+    index.setEntry(1, key, 1.0f);
+    key = "xxxxxx";
+  }
+  index.setEntry(10000, "SysopSysop", 2.0f);
+  EXPECT_EQ(index.key[1], "LeeAnn");
+  EXPECT_EQ(index.recordNumber[1], 1.0f);
+  EXPECT_EQ(index.key[10000], "SysopSysop");
+  EXPECT_EQ(index.recordNumber[10000], 2.0f);
+}
+
+}  // namespace
+}  // namespace rollcall

@@ -1,0 +1,88 @@
+#include "userdata/system_data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "board/board_builder.h"
+#include "platform/run_error.h"
+#include "support/memory_file_system.h"
+
+namespace rollcall {
+namespace {
+
+using namespace std::string_literals;
+using board::SystemDataFile;
+using board::SystemDataFileRaw;
+
+TEST(SystemDataFileTest, DirectoryIsTheLengthPrefixedTextAtOffset244) {
+  const std::string longText(255, 'D');
+  struct Case {
+    const char* label;
+    std::optional<std::string> file;  // nullopt: no pxsysdat.sys
+    std::string directory;
+  } cases[] = {
+      {"missing file", std::nullopt, ""},
+      {"empty file", "", ""},
+      {"244 bytes", std::string(244, 'x'), ""},
+      {"length byte 0", SystemDataFileRaw(0, "USERS\\", 300), ""},
+      {"a directory", SystemDataFile("USERS\\"), "USERS\\"},
+      {"no separator added", SystemDataFile("C:\\BOARD"), "C:\\BOARD"},
+      {"spaces kept", SystemDataFile(" D:\\PCB\\ "), " D:\\PCB\\ "},
+      {"length byte 255", SystemDataFileRaw(255, longText + "tail", 600),
+       longText},
+      {"cut short inside the text", SystemDataFileRaw(10, "BOARD", 250),
+       "BOARD\0\0\0\0\0"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::MemoryFileSystem fs;
+    if (c.file) fs.files["pxsysdat.sys"] = *c.file;
+    EXPECT_EQ(ReadUserFileDirectory(fs), c.directory);
+    // A missing file is left behind, created empty; nothing is written.
+    EXPECT_EQ(fs.files.at("pxsysdat.sys"), c.file.value_or(""));
+  }
+}
+
+TEST(SystemDataFileTest, FailedOpenIsMarkedForTheSystemFileAbort) {
+  testing::MemoryFileSystem fs;
+  fs.failOpen["pxsysdat.sys"] = "Path/File access error";
+  try {
+    ReadUserFileDirectory(fs);
+    FAIL() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "Path/File access error");
+    EXPECT_EQ(error.errorAbort, ErrorAbort::kSystemFile);
+  }
+}
+
+// A system data file whose reads fail after a successful open.
+class UnreadableFile : public RandomAccessFile {
+ public:
+  std::int32_t length() override { return 300; }
+  void readAt(std::int64_t, std::span<char>) override {
+    throw RunError("Disk-media error");
+  }
+};
+
+class UnreadableFileSystem : public testing::MemoryFileSystem {
+ public:
+  std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
+    return std::make_unique<UnreadableFile>();
+  }
+};
+
+TEST(SystemDataFileTest, ReadFaultIsNotUnderTheSystemFileAbort) {
+  UnreadableFileSystem fs;
+  try {
+    ReadUserFileDirectory(fs);
+    FAIL() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "Disk-media error");
+    EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
+  }
+}
+
+}  // namespace
+}  // namespace rollcall

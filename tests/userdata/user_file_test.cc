@@ -1,0 +1,123 @@
+#include "userdata/user_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board_builder.h"
+#include "platform/run_error.h"
+#include "support/memory_file_system.h"
+
+namespace rollcall {
+namespace {
+
+using board::RecordBuilder;
+
+TEST(UserFileTest, NameIsTheDirectoryTextFollowedByPxusersDat) {
+  struct Case {
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"", "pxusers.dat"},
+      {"USERS\\", "USERS\\pxusers.dat"},
+      {"C:\\BOARD", "C:\\BOARDpxusers.dat"},
+      {" D:\\PCB\\ ", " D:\\PCB\\ pxusers.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    EXPECT_EQ(UserFile::FileName(c.directory), c.name);
+  }
+}
+
+TEST(UserFileTest, RecordCountRoundsTheLengthToWholeRecords) {
+  struct Case {
+    std::int32_t length;
+    std::int32_t count;
+  } cases[] = {
+      {0, 0},
+      {157, 0},
+      {158, 1},
+      {315, 1},
+      {472, 1},
+      {473, 2},
+      {630, 2},
+      {787, 2},
+      {788, 3},
+      {3150000, 10000},
+      {3150157, 10000},
+      {3150158, 10001},
+      {2147483647, 6817408},
+      // A file of 2 GiB or more reads as a negative length: no records.
+      {-1, 0},
+      {-315, 0},
+      {-2147483647 - 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(RecordCount(c.length), c.count);
+  }
+}
+
+TEST(UserFileTest, CountFollowsTheFileLengthWhenAsked) {
+  testing::MemoryFileSystem fs;
+  UserFile file = UserFile::Open(fs, "USERS\\");
+  EXPECT_EQ(file.recordCount(), 0);
+  fs.files["USERS\\pxusers.dat"] = std::string(630, 'x');
+  EXPECT_EQ(file.recordCount(), 2);
+}
+
+TEST(UserFileTest, ReadsRecordNFromItsOffsetWithZerosPastTheEnd) {
+  std::string bytes = board::UserFile({
+      RecordBuilder().userName("Orrin Vale").timesOn(3),
+      RecordBuilder()
+          .userName("Tess Harrow")
+          .securityLevel(500)
+          .uploads(7)
+          .downloads(9)
+          .timesOn(12),
+  });
+  // The second record ends inside its downloads field.
+  bytes.resize(315 + 120);
+  testing::MemoryFileSystem fs;
+  fs.files["pxusers.dat"] = bytes;
+  UserFile file = UserFile::Open(fs, "");
+  UserRecord buffer;
+
+  file.readRecord(1, buffer);
+  EXPECT_EQ(buffer.userName, "Orrin Vale");
+  EXPECT_EQ(buffer.timesOn, 3);
+
+  file.readRecord(2, buffer);
+  EXPECT_EQ(buffer.userName, "Tess Harrow");
+  EXPECT_EQ(buffer.securityLevel, 500);
+  EXPECT_EQ(buffer.uploads, 7);
+  EXPECT_EQ(buffer.downloads, 0);
+  EXPECT_EQ(buffer.timesOn, 0);
+
+  file.readRecord(3, buffer);
+  EXPECT_EQ(buffer.userName, "");
+  EXPECT_EQ(buffer.lastOn, std::string(8, '\0'));
+  EXPECT_EQ(buffer.securityLevel, 0);
+}
+
+TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
+  testing::MemoryFileSystem fs;
+  fs.files["pxusers.dat"] = RecordBuilder().userName("Orrin Vale").str();
+  UserFile file = UserFile::Open(fs, "");
+  UserRecord buffer;
+  buffer.userName = "untouched";
+  for (std::int32_t n : {0, -1}) {
+    SCOPED_TRACE(n);
+    try {
+      file.readRecord(n, buffer);
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& error) {
+      EXPECT_STREQ(error.what(), "Bad record number");
+      EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
+    }
+  }
+  EXPECT_EQ(buffer.userName, "untouched");
+}
+
+}  // namespace
+}  // namespace rollcall
