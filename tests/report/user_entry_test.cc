@@ -1,0 +1,145 @@
+#include "report/user_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board_builder.h"
+#include "support/memory_sink.h"
+
+namespace rollcall {
+namespace {
+
+using board::RecordBuilder;
+using testing::MemorySink;
+
+const std::string kRule(79, '*');
+
+RecordBuilder JohnDoe() {
+  return RecordBuilder()
+      .userName("JOHN DOE")
+      .securityLevel(20)
+      .phone("555-555-0100")
+      .address("ANYTOWN, USA")
+      .password("SECRET")
+      .lastOn("06-30-91")
+      .timesOn(112)
+      .birthDate("01-01-60")
+      .uploads(4)
+      .downloads(35)
+      .kUploaded(210)
+      .kDownloaded(987);
+}
+
+std::string Print(const RecordBuilder& record, bool printer,
+                  PageSettings page = {0, 0, 1}) {
+  MemorySink sink;
+  PrintChannel channel =
+      printer ? PrintChannel::Printer(sink) : PrintChannel::File(sink);
+  PrintUserEntry(DecodeUserRecord(record.bytes()), page, channel);
+  channel.flush();
+  return sink.bytes;
+}
+
+TEST(UserEntryTest, PrintsTheEightLinesOfTheBlock) {
+  std::string expected = kRule +
+      "\r\n"
+      "\r\n"
+      "User Name: JOHN DOE                    Security Level: 20 \r\n"
+      " \r\n"
+      " Phone: 555-555-0100  Address: ANYTOWN, USA                  "
+      "Password: ********\r\n"
+      " Last on: 06-30-91     Times on: 112  Birth date: 01-01-60\r\n"
+      " Uploads: 4            Downloads: 35 \r\n"
+      " K Uploaded: 210       K Downloaded: 987 \r\n";
+  EXPECT_EQ(Print(JohnDoe(), false), expected);
+  EXPECT_EQ(Print(JohnDoe(), true), expected);
+}
+
+TEST(UserEntryTest, AddsEightLinesWhateverTheBlockTook) {
+  MemorySink sink;
+  PrintChannel file = PrintChannel::File(sink);
+  PageSettings page{0, 10, 1};
+  PrintUserEntry(DecodeUserRecord(JohnDoe().userName(std::string(30, 'N')).bytes()),
+                 page, file);
+  EXPECT_EQ(page.lineCount, 18);
+  EXPECT_EQ(page.pageNumber, 1);
+}
+
+// The line of the block that starts with `label`, and the line after it.
+std::string LinesFrom(const std::string& block, const std::string& label) {
+  std::size_t at = block.find(label);
+  if (at == std::string::npos) return "<missing>";
+  std::size_t lineStart = block.rfind("\r\n", at);
+  lineStart = lineStart == std::string::npos ? 0 : lineStart + 2;
+  std::size_t end = block.find("\r\n", at);
+  end = block.find("\r\n", end + 2);
+  return block.substr(lineStart, end - lineStart);
+}
+
+TEST(UserEntryTest, LongFieldsPushTheNextLabelOntoALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    RecordBuilder record;
+    const char* label;
+    std::string lines;
+  } cases[] = {
+      {"28-character name", JohnDoe().userName(std::string(28, 'N')),
+       "User Name: ",
+       "User Name: " + std::string(28, 'N') + "Security Level: 20 \r\n "},
+      {"29-character name", JohnDoe().userName(std::string(29, 'N')),
+       "User Name: ",
+       "User Name: " + std::string(29, 'N') + "\r\n" + std::string(39, ' ') +
+           "Security Level: 20 "},
+      {"30-character name, negative level",
+       JohnDoe().userName(std::string(30, 'N')).securityLevel(-32768),
+       "User Name: ",
+       "User Name: " + std::string(30, 'N') + "\r\n" + std::string(39, ' ') +
+           "Security Level:-32768 "},
+      {"five-digit times on", JohnDoe().timesOn(10000), " Last on: ",
+       " Last on: 06-30-91     Times on: 10000 \r\n" + std::string(38, ' ') +
+           "Birth date: 01-01-60"},
+      {"negative five-digit times on", JohnDoe().timesOn(-10000), " Last on: ",
+       " Last on: 06-30-91     Times on:-10000 \r\n" + std::string(38, ' ') +
+           "Birth date: 01-01-60"},
+      {"ten-digit K uploaded", JohnDoe().kUploaded(1000000000), " K Uploaded:",
+       " K Uploaded: 1000000000 \r\n" + std::string(23, ' ') +
+           "K Downloaded: 987 "},
+      {"large uploads", JohnDoe().uploads(-2147483647 - 1), " Uploads:",
+       " Uploads:-2147483648   Downloads: 35 \r\n"
+       " K Uploaded: 210       K Downloaded: 987 "},
+      {"30-character address", JohnDoe().address(std::string(30, 'A')),
+       " Phone: ",
+       " Phone: 555-555-0100  Address: " + std::string(30, 'A') +
+           "Password: ********\r\n Last on: 06-30-91     Times on: 112 "
+           " Birth date: 01-01-60"},
+      {"length bytes 0 and 200", JohnDoe().userNameLength(0).addressLength(200),
+       "User Name: ",
+       "User Name: " + std::string(28, ' ') + "Security Level: 20 \r\n "},
+      {"bytes below 32 take no column",
+       JohnDoe().lastOn(std::string(8, '\0')).birthDate(std::string("\x01\x02", 2)),
+       " Last on: ",
+       " Last on: " + std::string(8, '\0') + "             Times on: 112 "
+       " Birth date: " + std::string("\x01\x02\0\0\0\0\0\0", 8) +
+           "\r\n Uploads: 4            Downloads: 35 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LinesFrom(Print(c.record, false), c.label), c.lines);
+  }
+  // With a length byte of 200 the whole 30-byte address area is printed.
+  std::string address = Print(JohnDoe().addressLength(200), false);
+  EXPECT_NE(address.find("Address: ANYTOWN, USA" + std::string(18, '\0')),
+            std::string::npos);
+}
+
+TEST(UserEntryTest, PasswordIsNeverPrinted) {
+  for (bool printer : {false, true}) {
+    std::string block = Print(JohnDoe().password("HUNTER2SWORDFI"), printer);
+    EXPECT_EQ(block.find("HUNTER2"), std::string::npos);
+    EXPECT_NE(block.find("Password: ********\r\n"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace rollcall
