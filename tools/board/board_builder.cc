@@ -124,4 +124,11 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void WriteBoard(const std::filesystem::path& dir,
+                const std::vector<RecordBuilder>& users) {
+  std::filesystem::create_directories(dir / "users");
+  WriteFile(dir / "pxsysdat.sys", SystemDataFile(kBoardUserDirectory));
+  WriteFile(dir / "users" / "PXUSERS.DAT", UserFile(users));
+}
+
 }  // namespace rollcall::board

@@ -68,4 +68,16 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 // Reads a whole file; empty when missing.
 std::string ReadFile(const std::filesystem::path& path);
 
+// The user-file directory that a written board names in its system data
+// file, so that its user file is USERS\pxusers.dat.
+inline constexpr std::string_view kBoardUserDirectory = "USERS\\";
+
+// Writes a board into `dir`, creating it when missing: pxsysdat.sys naming
+// USERS\ and the user file holding `users`. On disk they are users/ and
+// PXUSERS.DAT, in another case than the names the board gives, as on a board
+// copied from a DOS disk. Throws std::runtime_error or
+// std::filesystem::filesystem_error when a file cannot be written.
+void WriteBoard(const std::filesystem::path& dir,
+                const std::vector<RecordBuilder>& users);
+
 }  // namespace rollcall::board
