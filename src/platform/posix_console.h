@@ -6,22 +6,46 @@
 
 namespace rollcall {
 
-// The console of this process: file descriptors 0 and 1.
+// The console of this process: keys from standard input (or the terminal
+// given), output to standard output. The abort keys are the terminal's
+// interrupt character and the termination signals: SIGINT stands for all
+// three abort keys, since the terminal sends Ctrl-C, Ctrl-Shift-C and Ctrl-C
+// with Caps Lock as the same byte.
+//
+// Not copyable; one per process, since signal dispositions are the
+// process's. The dispositions found when the keys were armed are put back
+// when the console goes.
 class PosixConsole : public ConsoleDevice {
  public:
   PosixConsole();
+  // Keys are read from `inputFd`, which the console does not own or close.
+  explicit PosixConsole(int inputFd);
   ~PosixConsole() override;
+  PosixConsole(const PosixConsole&) = delete;
+  PosixConsole& operator=(const PosixConsole&) = delete;
 
   ByteSink& output() override;
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool inputIsTerminal() const override { return inputIsTerminal_; }
+
+  // Handlers for SIGINT, SIGTERM and SIGHUP that only mark the abort; they
+  // do not restart system calls, so a blocking read or write returns at
+  // once with the abort pending. SIGPIPE is ignored: a closed pipe on
+  // standard output is a dropped write, not the end of the run.
   void armAbortKeys() override;
+
+  // REQUIRES: the input is a terminal. Returns at once if its modes cannot
+  // be read. Also ends when the terminal goes away.
   void waitForKey() override;
 
  private:
+  struct SavedDispositions;
+
+  int inputFd_;
   std::unique_ptr<ByteSink> output_;
   bool outputIsTerminal_;
   bool inputIsTerminal_;
+  std::unique_ptr<SavedDispositions> saved_;
 };
 
 }  // namespace rollcall
