@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "platform/byte_sink.h"
+#include "platform/file_descriptor.h"
+
+namespace rollcall {
+
+// The printer, or another character device or pipe, written without
+// buffering: each write is passed on at once. A device that stops taking
+// bytes is waited for `timeout` at most, then the write fails with "Device
+// timeout", so that a stalled printer cannot hold the run for ever. When
+// the device is a printer command, closing waits for the command and
+// reports how it ended.
+class DeviceSink : public ByteSink {
+ public:
+  // `fd` must be open for writing and non-blocking. `commandProcess` is the
+  // process id of the printer command reading from it, or -1.
+  DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout,
+             int commandProcess = -1);
+  ~DeviceSink() override;
+  DeviceSink(const DeviceSink&) = delete;
+  DeviceSink& operator=(const DeviceSink&) = delete;
+
+  void write(std::string_view bytes) override;
+  void close() override;
+  bool isCharacterDevice() const override { return true; }
+
+ private:
+  // Waits, within the timeout counted from `stalledSince`, until the device
+  // may take bytes again; returns whether it said so. Throws when the
+  // timeout runs out.
+  bool waitUntilWritable(std::chrono::steady_clock::time_point stalledSince,
+                         bool pollSaidReady);
+  // "Device timeout", or what a printer port reports instead.
+  [[noreturn]] void failTimeout();
+  [[noreturn]] void failWrite(int errorNumber);
+  [[noreturn]] void fail(std::string_view message);
+
+  FileDescriptor fd_;
+  std::chrono::milliseconds timeout_;
+  int commandProcess_;
+  bool failed_ = false;
+};
+
+}  // namespace rollcall

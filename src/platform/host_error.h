@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace rollcall {
+
+// What the program was doing when the host reported an error. The same
+// host error means different things in different places: no free handle is
+// "Too many files" for a report file and "Path/File access error" for a
+// board file, an I/O error is a media error on a read and a device error on
+// a write.
+enum class HostOperation {
+  kOpenFile,      // opening an existing board file
+  kCreateFile,    // creating a missing board file
+  kOpenOutput,    // creating or emptying a report file
+  kReadFile,      // reading or measuring an open disk file
+  kWriteFile,     // writing or closing a disk file
+  kOpenPrinter,   // opening the printer's path
+  kStartCommand,  // starting the printer's command
+  kWriteDevice,   // writing the printer or another character device
+};
+
+// The program's message for host error `errorNumber` (an errno value) met
+// during `operation`. This is the one place where host errors become
+// messages.
+std::string_view HostErrorMessage(HostOperation operation, int errorNumber);
+
+// Throws RunError with HostErrorMessage(operation, errorNumber).
+[[noreturn]] void ThrowHostError(HostOperation operation, int errorNumber);
+
+// How a printer command ended: `signal` is the signal that killed it, or 0
+// when it exited with `exitCode`.
+struct CommandEnd {
+  int exitCode = 0;
+  int signal = 0;
+};
+
+// The message for a printer command that ended so; nullopt when it ended
+// well (exit code 0).
+std::optional<std::string_view> CommandEndMessage(CommandEnd end);
+
+// The message for a parallel-port printer that stopped taking bytes, from
+// the port's status byte (busy, paper out, selected, error bits as the port
+// reports them).
+std::string_view PrinterStatusMessage(int status);
+
+}  // namespace rollcall

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/byte_sink.h"
+#include "platform/posix_file_system.h"
+
+namespace rollcall {
+
+// Where the printer LPT1: is on this host, from the setting ROLLCALL_LPT1:
+// a path (by default /dev/lp0), opened for writing and never created, or,
+// after a leading `|`, a command run by /bin/sh with the printer's bytes on
+// its standard input. An empty setting means there is no printer.
+struct PrinterSetting {
+  enum class Kind { kPath, kCommand, kNone };
+  Kind kind;
+  std::string text;  // the path or the command
+};
+
+PrinterSetting ParsePrinterSetting(const std::optional<std::string>& value);
+
+inline constexpr std::chrono::milliseconds kDefaultPrinterTimeout{30000};
+
+// How long a printer or another device that stops taking bytes is waited
+// for, from the setting ROLLCALL_LPT1_TIMEOUT: a number of seconds greater
+// than 0, fractions allowed ("2.5"). Anything else gives 30 seconds.
+std::chrono::milliseconds ParsePrinterTimeout(
+    const std::optional<std::string>& value);
+
+// The device timeout that `environment` sets.
+std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment);
+
+// Opens the printer as `environment` sets it. Throws RunError "Device
+// unavailable" when there is no printer there, and the message that fits
+// for a printer that is there but fails.
+std::unique_ptr<ByteSink> OpenPrinterDevice(
+    const EnvironmentLookup& environment);
+
+}  // namespace rollcall

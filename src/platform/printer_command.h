@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/file_descriptor.h"
+#include "platform/host_error.h"
+
+namespace rollcall {
+
+// A printer that is a command: `/bin/sh -c command` with the printer's
+// bytes on its standard input.
+struct PrinterCommand {
+  FileDescriptor input;  // the write end of the command's input, non-blocking
+  int process;           // the process id of the shell
+};
+
+// Starts `command` in a process group of its own, so that the operator's
+// Ctrl-C goes to this program alone and the command still gets the end of
+// its input and finishes with what it has. Throws RunError when it cannot
+// be started.
+PrinterCommand StartPrinterCommand(const std::string& command);
+
+// Waits for the command to end and collects it. Gives up, returning
+// nullopt, when `limit` passes first (no limit when absent) or when an abort
+// is pending: the command then ends on its own.
+std::optional<CommandEnd> WaitForCommand(
+    int process, std::optional<std::chrono::milliseconds> limit);
+
+}  // namespace rollcall
