@@ -1,0 +1,183 @@
+// The real program, run in scratch folders with its output redirected.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "board/board_builder.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+using board::RecordBuilder;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::ScopedTempDir;
+
+const std::string kBannerReport =
+    "ROLLCALL: A Corvane Utility by the ROLLCALL developers\r\n"
+    "         A listing of every user of the board, in name order.\r\n"
+    "         Last name first; one block of eight lines a user.\r\n"
+    "         Written for the sysop of a Corvane bulletin board.\r\n"
+    "         Free to copy and to share with other sysops.\r\n"
+    " \r\n";
+const std::string kBannerConsole =
+    kBannerReport +
+    "Press Control-C to abort processing and return to system\r\n"
+    "Reading the PXUSERS.DAT file - please wait...\r\n";
+
+ProcessResult RunIn(const ScopedTempDir& dir, std::vector<std::string> arguments,
+                  ProcessOptions options = {}) {
+  options.workingDirectory = dir.path();
+  return RunProcess(ROLLCALL_BINARY, arguments, options);
+}
+
+TEST(BinaryRunTest, EmptyFolderGivesAnEmptyListing) {
+  ScopedTempDir dir;
+  ProcessResult result = RunIn(dir, {"/f:out.txt"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, kBannerConsole +
+                               "\r\n"
+                               "Reading Completed\r\n"
+                               "Sort of file begining\r\n"
+                               " \r\n"
+                               "sort of file ended\r\n"
+                               "\r\n"
+                               "Total Entries: 0 \r\n");
+  EXPECT_EQ(board::ReadFile(dir / "OUT.TXT"),
+            kBannerReport + "Total Entries: 0 \r\n\x0c\r\n");
+  EXPECT_TRUE(fs::exists(dir / "pxsysdat.sys"));
+  EXPECT_EQ(fs::file_size(dir / "pxsysdat.sys"), 0u);
+  EXPECT_EQ(fs::file_size(dir / "pxusers.dat"), 0u);
+}
+
+TEST(BinaryRunTest, PageLengthErrorsEndTheRunBeforeAnyFileIsTouched) {
+  struct Case {
+    const char* option;
+    const char* output;
+  } cases[] = {
+      {"/P:1E39", "\r\nOverflow in ROLLCALL while reading the command line\r\n"},
+      {"/P:60%X", nullptr},
+      {"/P:70000%",
+       "\r\nType mismatch in ROLLCALL while reading the command line\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    ScopedTempDir dir;
+    ProcessResult result = RunIn(dir, {c.option, "/F:OUT"});
+    if (c.output == nullptr) {
+      EXPECT_EQ(result.exitStatus, 0);
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+TEST(BinaryRunTest, MissingUserDirectoryShowsTheUserFileAbort) {
+  ScopedTempDir dir;
+  board::WriteFile(dir / "pxsysdat.sys", board::SystemDataFile("NOWHERE\\"));
+  ProcessResult result = RunIn(dir, {"/F:OUT.TXT"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.output,
+            kBannerConsole +
+                "Error Occurred tyring to read PXUSERS in the NOWHERE\\ path\r\n"
+                "Program aborted...\r\n"
+                "\r\n"
+                "Path not found in ROLLCALL while opening the user file\r\n");
+  EXPECT_EQ(board::ReadFile(dir / "OUT.TXT"), kBannerReport);
+}
+
+struct BoardFiles {
+  std::string sysdat, users;
+  fs::file_time_type sysdatTime, usersTime;
+};
+
+BoardFiles Snapshot(const fs::path& sysdat, const fs::path& users) {
+  return {board::ReadFile(sysdat), board::ReadFile(users),
+          fs::last_write_time(sysdat), fs::last_write_time(users)};
+}
+
+// A board whose names sort in the reverse of file order: `count` users.
+void WriteReverseBoard(const ScopedTempDir& dir, int count) {
+  fs::create_directory(dir / "Users");
+  board::WriteFile(dir / "PXSYSDAT.SYS", board::SystemDataFile("USERS\\"));
+  std::vector<RecordBuilder> users;
+  for (int i = 0; i < count; ++i) {
+    std::string number = std::to_string(100000 + count - i).substr(1);
+    users.push_back(RecordBuilder().userName("U " + number).password("PW" + number));
+  }
+  board::WriteFile(dir / "Users" / "PXUSERS.DAT", board::UserFile(users));
+}
+
+TEST(BinaryRunTest, BoardFoundWhateverTheCaseAndLeftUntouched) {
+  ScopedTempDir dir;
+  WriteReverseBoard(dir, 3);
+  BoardFiles before = Snapshot(dir / "PXSYSDAT.SYS", dir / "Users/PXUSERS.DAT");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ProcessResult result = RunIn(dir, {"/F:LIST", "/P:0"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_NE(result.output.find("Reading Record 3 Reading Completed\r\n"),
+            std::string::npos);
+  std::string report = board::ReadFile(dir / "LIST");
+  EXPECT_LT(report.find("User Name: U 00001"), report.find("User Name: U 00003"));
+  EXPECT_EQ(report.find("PW0000"), std::string::npos);
+
+  BoardFiles after = Snapshot(dir / "PXSYSDAT.SYS", dir / "Users/PXUSERS.DAT");
+  EXPECT_EQ(after.sysdat, before.sysdat);
+  EXPECT_EQ(after.users, before.users);
+  EXPECT_EQ(after.sysdatTime, before.sysdatTime);
+  EXPECT_EQ(after.usersTime, before.usersTime);
+}
+
+// Sends `signal` once the output shows `cue`.
+ProcessOptions SignalOn(const std::string& cue, int signal) {
+  ProcessOptions options;
+  options.whileRunning = [cue, signal](int pid, const fs::path& output) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (board::ReadFile(output).find(cue) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, signal);
+  };
+  return options;
+}
+
+TEST(BinaryRunTest, SignalsDuringALongSortEndTheRunAndKeepTheReport) {
+  ScopedTempDir dir;
+  WriteReverseBoard(dir, 10000);
+  struct Case {
+    int signal;
+    int status;
+    const char* ending;
+  } cases[] = {
+      {SIGINT, 130, "Sort Pass Number 1 ^C\r\n"},
+      {SIGTERM, 143, "Sort Pass Number 1 "},
+      {SIGHUP, 129, "Sort Pass Number 1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    ProcessResult result =
+        RunIn(dir, {"/BUBBLE", "/F:LIST"}, SignalOn("Sort Pass Number", c.signal));
+    EXPECT_EQ(result.exitStatus, c.status);
+    std::string ending = c.ending;
+    ASSERT_GE(result.output.size(), ending.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - ending.size()), ending);
+    EXPECT_EQ(board::ReadFile(dir / "LIST"), kBannerReport);
+  }
+}
+
+}  // namespace
+}  // namespace rollcall

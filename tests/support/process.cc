@@ -1,0 +1,59 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace rollcall::testing {
+
+ProcessResult RunProcess(const std::string& binary,
+                         const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
+  std::random_device random;
+  auto outputFile = std::filesystem::temp_directory_path() /
+                    ("rollcall-output-" + std::to_string(random()));
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    if (!options.workingDirectory.empty() &&
+        chdir(options.workingDirectory.c_str()) != 0) {
+      _exit(126);
+    }
+    for (const auto& [name, value] : options.environment) {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const auto& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  if (options.whileRunning) options.whileRunning(pid, outputFile);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  ProcessResult result;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status)
+                                        : 128 + WTERMSIG(status);
+  std::ifstream in(outputFile, std::ios::binary);
+  result.output.assign(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(outputFile);
+  return result;
+}
+
+}  // namespace rollcall::testing

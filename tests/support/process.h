@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rollcall::testing {
+
+// A run of the real program with its output captured.
+struct ProcessResult {
+  int exitStatus = -1;  // 128 + n when killed by signal n
+  std::string output;   // standard output (and standard error)
+};
+
+struct ProcessOptions {
+  std::filesystem::path workingDirectory;
+  std::vector<std::pair<std::string, std::string>> environment;  // added
+  // Called with the child's pid once it runs; may send it signals.
+  std::function<void(int pid, const std::filesystem::path& outputFile)>
+      whileRunning;
+};
+
+// Runs `binary` with `arguments`, standard input from /dev/null and
+// standard output into a file, and waits for it.
+ProcessResult RunProcess(const std::string& binary,
+                         const std::vector<std::string>& arguments,
+                         const ProcessOptions& options);
+
+}  // namespace rollcall::testing
