@@ -144,10 +144,15 @@ void PosixConsole::waitForKey() {
       if (key == kCtrlC) continue;
       return;
     }
-    // A signal (SIGINT sent from outside, a resized window) does not end the
-    // wait. End of input or EIO means the terminal is gone: nothing will
-    // ever come, so the wait ends.
-    if (got < 0 && errno == EINTR) continue;
+    // SIGINT sent from outside or a resized window does not end the wait;
+    // SIGTERM and SIGHUP do, since nobody may be left to strike a key. End
+    // of input or EIO means the terminal is gone: nothing will ever come, so
+    // the wait ends.
+    if (got < 0 && errno == EINTR) {
+      const int pending = gPendingAbort.load(std::memory_order_relaxed);
+      if (pending == SIGTERM || pending == SIGHUP) return;
+      continue;
+    }
     return;
   }
 }

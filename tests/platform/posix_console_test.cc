@@ -273,6 +273,22 @@ TEST_F(KeyWaitTest, InterruptSignalDoesNotEndTheWait) {
   EXPECT_EQ(unreadKeys(), 0);
 }
 
+TEST_F(KeyWaitTest, TerminationSignalEndsTheWait) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    gPendingAbort.store(0);
+    ended_ = std::promise<void>();
+    PosixConsole console(slave_);
+    console.armAbortKeys();
+    startWait(console);
+    awaitKeyRead();
+    awaitBlockedRead();
+    pthread_kill(waiter_.native_handle(), signal);
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(gPendingAbort.load(), signal);
+  }
+}
+
 TEST_F(KeyWaitTest, TerminalModesAreRestored) {
   termios before{};
   ASSERT_EQ(tcgetattr(slave_, &before), 0);
