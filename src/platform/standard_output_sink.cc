@@ -1,5 +1,6 @@
 #include "platform/standard_output_sink.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,11 +15,19 @@ void StandardOutputSink::write(std::string_view bytes) {
   while (left > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, next, left);
     if (written < 0) {
+      int error = errno;
+      // Standard output may have been left non-blocking by whoever shares
+      // it; it is waited for as a blocking write would be.
+      if (error == EAGAIN || error == EWOULDBLOCK) {
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&output, 1, -1) >= 0) continue;
+        error = errno;
+      }
       // An interrupted write is tried again, unless an abort is pending:
       // then the rest is dropped, so that a reader that stopped reading
       // cannot hold the program past Ctrl-C. The run acts on the abort at
       // its next step; this sink never throws.
-      if (errno == EINTR &&
+      if (error == EINTR &&
           gPendingAbort.load(std::memory_order_relaxed) == 0) {
         continue;
       }

@@ -1,0 +1,150 @@
+#include "platform/host_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/run_error.h"
+
+namespace rollcall {
+namespace {
+
+using Op = HostOperation;
+
+TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
+  struct Case {
+    Op operation;
+    int errorNumber;
+    const char* message;
+  } cases[] = {
+      // A missing directory, and names the host refuses.
+      {Op::kCreateFile, ENOENT, "Path not found"},
+      {Op::kOpenOutput, ENOENT, "Path not found"},
+      {Op::kOpenFile, ENOTDIR, "Path not found"},
+      {Op::kOpenOutput, ENAMETOOLONG, "Bad file name"},
+      {Op::kCreateFile, EINVAL, "Bad file name"},
+      // Refused by rights or kind.
+      {Op::kOpenFile, EACCES, "Path/File access error"},
+      {Op::kOpenOutput, EPERM, "Path/File access error"},
+      {Op::kOpenOutput, EISDIR, "Path/File access error"},
+      // Locks, busy files and the write-protected disk.
+      {Op::kOpenFile, EAGAIN, "Permission denied"},
+      {Op::kOpenOutput, ETXTBSY, "Permission denied"},
+      {Op::kOpenFile, EBUSY, "Permission denied"},
+      {Op::kCreateFile, EROFS, "Permission denied"},
+      {Op::kOpenOutput, EROFS, "Permission denied"},
+      {Op::kWriteFile, EROFS, "Permission denied"},
+      // No free handle: only a report file says so.
+      {Op::kOpenOutput, EMFILE, "Too many files"},
+      {Op::kOpenOutput, ENFILE, "Too many files"},
+      {Op::kOpenFile, EMFILE, "Path/File access error"},
+      {Op::kCreateFile, ENFILE, "Path/File access error"},
+      // No room for a new entry.
+      {Op::kCreateFile, ENOSPC, "Too many files"},
+      {Op::kOpenOutput, EDQUOT, "Too many files"},
+      // Disk faults.
+      {Op::kOpenFile, ENOMEDIUM, "Disk not ready"},
+      {Op::kReadFile, ENOMEDIUM, "Disk not ready"},
+      {Op::kOpenFile, EIO, "Disk-media error"},
+      {Op::kCreateFile, EIO, "Device fault"},
+      {Op::kReadFile, EIO, "Disk-media error"},
+      {Op::kWriteFile, EIO, "Device I/O error"},
+      {Op::kReadFile, EBADF, "Path/File access error"},
+      {Op::kReadFile, ESPIPE, "Device I/O error"},
+      // A full disk while writing.
+      {Op::kWriteFile, ENOSPC, "Disk full"},
+      {Op::kWriteFile, EDQUOT, "Disk full"},
+      {Op::kWriteFile, EFBIG, "Disk full"},
+      {Op::kWriteFile, EPIPE, "Device I/O error"},
+      // A device node with nothing behind it.
+      {Op::kOpenOutput, ENXIO, "Device unavailable"},
+      // The printer.
+      {Op::kWriteDevice, ENOSPC, "Out of paper"},
+      {Op::kWriteDevice, EIO, "Device fault"},
+      {Op::kWriteDevice, EPIPE, "Device fault"},
+      {Op::kWriteDevice, EBUSY, "Device timeout"},
+      {Op::kWriteDevice, EAGAIN, "Device timeout"},
+      {Op::kWriteDevice, ETIMEDOUT, "Device timeout"},
+      {Op::kWriteDevice, ENODEV, "Device unavailable"},
+      {Op::kWriteDevice, ENXIO, "Device unavailable"},
+      {Op::kWriteDevice, ENOENT, "Device unavailable"},
+      {Op::kWriteDevice, EINVAL, "Device I/O error"},
+      {Op::kOpenPrinter, ENOENT, "Device unavailable"},
+      {Op::kOpenPrinter, ENXIO, "Device unavailable"},
+      {Op::kOpenPrinter, EACCES, "Device unavailable"},
+      {Op::kOpenPrinter, ENOSPC, "Out of paper"},
+      {Op::kOpenPrinter, EIO, "Device fault"},
+      {Op::kOpenPrinter, EBUSY, "Device timeout"},
+      {Op::kOpenPrinter, EMFILE, "Too many files"},
+      {Op::kStartCommand, EAGAIN, "Device unavailable"},
+      {Op::kStartCommand, EMFILE, "Too many files"},
+      // Memory, and errors with no message of their own.
+      {Op::kOpenFile, ENOMEM, "Out of memory"},
+      {Op::kStartCommand, ENOMEM, "Out of memory"},
+      {Op::kOpenFile, EOPNOTSUPP, "Unprintable error"},
+      {Op::kOpenOutput, 0, "Unprintable error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "operation " << static_cast<int>(c.operation) << ", errno "
+                 << c.errorNumber);
+    EXPECT_EQ(HostErrorMessage(c.operation, c.errorNumber), c.message);
+  }
+}
+
+TEST(HostErrorTest, ThrowHostErrorCarriesTheMessage) {
+  try {
+    ThrowHostError(Op::kWriteFile, ENOSPC);
+    FAIL() << "no error thrown";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "Disk full");
+    EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
+  }
+}
+
+TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
+  struct Case {
+    CommandEnd end;
+    const char* message;  // nullptr: it ended well
+  } cases[] = {
+      {{0, 0}, nullptr},
+      {{1, 0}, "Device I/O error"},
+      {{3, 0}, "Device I/O error"},
+      {{126, 0}, "Device unavailable"},
+      {{127, 0}, "Device unavailable"},
+      {{0, 9}, "Device fault"},
+      {{0, 13}, "Device fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "exit " << c.end.exitCode << ", signal " << c.end.signal);
+    const std::optional<std::string_view> message = CommandEndMessage(c.end);
+    if (c.message == nullptr) {
+      EXPECT_FALSE(message.has_value());
+    } else {
+      EXPECT_EQ(message.value_or("(none)"), c.message);
+    }
+  }
+}
+
+TEST(HostErrorTest, AStalledPrinterPortToldWhy) {
+  // Status bits: 0x80 not busy, 0x20 paper out, 0x10 selected, 0x08 no error.
+  struct Case {
+    int status;
+    const char* message;
+  } cases[] = {
+      {0x80 | 0x10 | 0x08, "Device timeout"},  // on line, only slow
+      {0x20 | 0x10 | 0x08, "Out of paper"},
+      {0x20, "Out of paper"},
+      {0x80 | 0x08, "Device timeout"},  // off line
+      {0x10, "Device fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "status " << c.status);
+    EXPECT_EQ(PrinterStatusMessage(c.status), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace rollcall

@@ -1,0 +1,285 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/fixed_environment.h"
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ErrorOf;
+using testing::FixedEnvironment;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadAt(RandomAccessFile& file, std::int64_t offset,
+                   std::size_t size) {
+  std::string bytes(size, '#');
+  file.readAt(offset, bytes);
+  return bytes;
+}
+
+std::vector<std::string> Entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A board under drive T:, which stands for a fresh directory.
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  PosixFileSystemTest()
+      : files_(FixedEnvironment(
+            {{"ROLLCALL_DRIVE_T", dir_.path().string()},
+             {"ROLLCALL_LPT1", (dir_ / "printer").string()}})) {}
+
+  testing::ScopedTempDir dir_;
+  PosixFileSystem files_;
+};
+
+TEST_F(PosixFileSystemTest, FindsFilesAndDirectoriesWhateverTheirCase) {
+  fs::create_directories(dir_ / "BOARD" / "Data");
+  WriteFile(dir_ / "BOARD" / "Data" / "PXUSERS.DAT", "records");
+  for (const char* name :
+       {"T:\\BOARD\\Data\\PXUSERS.DAT", "T:\\board\\data\\pxusers.dat",
+        "t:/Board/DATA\\PxUsers.Dat", "T:board\\data/PXUSERS.dat"}) {
+    SCOPED_TRACE(name);
+    auto file = files_.openRecords(name);
+    EXPECT_EQ(file->length(), 7);
+    EXPECT_EQ(ReadAt(*file, 0, 7), "records");
+  }
+  EXPECT_EQ(Entries(dir_ / "BOARD" / "Data"),
+            std::vector<std::string>{"PXUSERS.DAT"});
+}
+
+TEST_F(PosixFileSystemTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
+  WriteFile(dir_ / "users.lst", "lower");
+  WriteFile(dir_ / "Users.lst", "mixed");
+  WriteFile(dir_ / "USERS.LST", "upper");
+  EXPECT_EQ(ReadAt(*files_.openRecords("T:users.lst"), 0, 5), "lower");
+  EXPECT_EQ(ReadAt(*files_.openRecords("T:Users.lst"), 0, 5), "mixed");
+  EXPECT_EQ(ReadAt(*files_.openRecords("T:USERS.lst"), 0, 5), "upper");
+}
+
+TEST_F(PosixFileSystemTest, RelativeNamesStartInTheCurrentDirectory) {
+  fs::create_directory(dir_ / "board");
+  WriteFile(dir_ / "board" / "pxusers.dat", "x");
+  testing::ScopedCurrentDir here(dir_.path());
+  EXPECT_EQ(files_.openRecords("BOARD\\PXUSERS.DAT")->length(), 1);
+  EXPECT_EQ(files_.openRecords(".\\board\\..\\board\\pxusers.dat")->length(),
+            1);
+}
+
+TEST_F(PosixFileSystemTest, MissingBoardFilesAreCreatedEmptyUnderTheNameGiven) {
+  fs::create_directory(dir_ / "Board");
+  auto records = files_.openRecords("T:\\BOARD\\PxUsers.Dat");
+  EXPECT_EQ(records->length(), 0);
+  EXPECT_EQ(ReadAt(*records, 0, 3), std::string(3, '\0'));
+  auto bytes = files_.openBytes("T:pxsysdat.sys");
+  EXPECT_EQ(bytes->length(), 0);
+  EXPECT_EQ(Entries(dir_ / "Board"), std::vector<std::string>{"PxUsers.Dat"});
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "pxsysdat.sys"));
+  EXPECT_EQ(fs::file_size(dir_ / "pxsysdat.sys"), 0u);
+}
+
+TEST_F(PosixFileSystemTest, AMissingDirectoryIsPathNotFound) {
+  WriteFile(dir_ / "plain", "not a directory");
+  for (const char* name : {"T:\\NOBOARD\\pxusers.dat", "T:\\plain\\pxusers.dat",
+                           "T:\\BOARDpxusers.dat\\x", "Q:\\pxusers.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { files_.openRecords(name); }), "Path not found");
+    EXPECT_EQ(ErrorOf([&] { files_.openBytes(name); }), "Path not found");
+    EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Path not found");
+  }
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"plain"});
+}
+
+TEST_F(PosixFileSystemTest, BadFileNamesTouchNothing) {
+  using namespace std::string_literals;
+  for (const std::string name :
+       {"T:*.lst"s, "T:USERS.LS?"s, "T:\\BOARD\0\0pxusers.dat"s,
+        "T:\\\x01pxusers.dat"s, "T:\\"s, "T:"s}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Bad file name");
+    EXPECT_EQ(ErrorOf([&] { files_.openRecords(name); }), "Bad file name");
+  }
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
+  WriteFile(dir_ / "short.dat", "abcde");
+  auto file = files_.openRecords("T:short.dat");
+  EXPECT_EQ(ReadAt(*file, 0, 5), "abcde");
+  EXPECT_EQ(ReadAt(*file, 3, 6), std::string("de\0\0\0\0", 6));
+  EXPECT_EQ(ReadAt(*file, 5, 2), std::string(2, '\0'));
+  EXPECT_EQ(ReadAt(*file, 1000, 4), std::string(4, '\0'));
+}
+
+TEST_F(PosixFileSystemTest, LengthIsTheSigned32BitValueAtTheTimeAsked) {
+  const fs::path path = dir_ / "big.dat";
+  WriteFile(path, "");
+  auto file = files_.openRecords("T:big.dat");
+  EXPECT_EQ(file->length(), 0);
+  struct Case {
+    std::uintmax_t size;
+    std::int32_t length;
+  } cases[] = {
+      {630, 630},
+      {0x7fffffff, 2147483647},
+      {0x80000005, -2147483643},
+      {0x100000003, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::resize_file(path, c.size);  // sparse: no disk space taken
+    EXPECT_EQ(file->length(), c.length);
+  }
+}
+
+TEST_F(PosixFileSystemTest, AReadOnlySystemFileIsReadAndLeftUntouched) {
+  const fs::path path = dir_ / "PXSYSDAT.SYS";
+  const std::string bytes(300, 'b');
+  WriteFile(path, bytes);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read |
+                            fs::perms::others_read);
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+  {
+    auto file = files_.openBytes("T:\\pxsysdat.sys");
+    EXPECT_EQ(file->length(), 300);
+    EXPECT_EQ(ReadAt(*file, 244, 56), std::string(56, 'b'));
+  }
+  struct stat status;
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(status.st_mtim.tv_nsec, 0);
+  EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root reads a write-only file: access rights do not apply";
+  }
+  const fs::path path = dir_ / "pxsysdat.sys";
+  WriteFile(path, "secret");
+  fs::permissions(path, fs::perms::owner_write);
+  auto file = files_.openBytes("T:pxsysdat.sys");
+  EXPECT_EQ(ErrorOf([&] { ReadAt(*file, 0, 6); }), "Path/File access error");
+}
+
+TEST_F(PosixFileSystemTest, AnUnreadableUserFileIsAnAccessError) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root opens any file: access rights do not apply";
+  }
+  WriteFile(dir_ / "pxusers.dat", "x");
+  fs::permissions(dir_ / "pxusers.dat", fs::perms::none);
+  EXPECT_EQ(ErrorOf([&] { files_.openRecords("T:pxusers.dat"); }),
+            "Path/File access error");
+}
+
+TEST_F(PosixFileSystemTest, ADirectoryIsNoFile) {
+  fs::create_directory(dir_ / "Reports");
+  EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:REPORTS"); }),
+            "Path/File access error");
+  EXPECT_EQ(ErrorOf([&] { files_.openRecords("T:reports"); }),
+            "Path/File access error");
+  EXPECT_EQ(ErrorOf([&] { files_.openBytes("T:Reports"); }),
+            "Path/File access error");
+}
+
+TEST_F(PosixFileSystemTest, OutputReplacesAnExistingFileOfAnotherCase) {
+  WriteFile(dir_ / "users.lst", "an old and longer listing");
+  auto sink = files_.openOutput("T:USERS.LST");
+  EXPECT_FALSE(sink->isCharacterDevice());
+  sink->write("new\r\n");
+  sink->close();
+  sink->close();
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"users.lst"});
+  EXPECT_EQ(ReadFile(dir_ / "users.lst"), "new\r\n");
+}
+
+TEST_F(PosixFileSystemTest, OutputIsCreatedAndWrittenAtOnce) {
+  auto sink = files_.openOutput("T:Users.Lst");
+  sink->write("one ");
+  EXPECT_EQ(ReadFile(dir_ / "Users.Lst"), "one ");
+  sink->write("two");
+  sink->close();
+  EXPECT_EQ(ReadFile(dir_ / "Users.Lst"), "one two");
+}
+
+TEST_F(PosixFileSystemTest, AReadOnlyReportFileIsAnAccessError) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root writes a read-only file: access rights do not apply";
+  }
+  WriteFile(dir_ / "USERS.LST", "kept");
+  fs::permissions(dir_ / "USERS.LST", fs::perms::owner_read);
+  EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:users.lst"); }),
+            "Path/File access error");
+  EXPECT_EQ(ReadFile(dir_ / "USERS.LST"), "kept");
+}
+
+TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
+  WriteFile(dir_ / "printer", "");
+  testing::ScopedCurrentDir here(dir_.path());
+  {
+    auto printer = files_.openOutput("lpt1:");
+    EXPECT_TRUE(printer->isCharacterDevice());
+    printer->write("to the printer");
+    printer->close();
+  }
+  EXPECT_EQ(ReadFile(dir_ / "printer"), "to the printer");
+  files_.openOutput("T:\\REPORTS\\PRN.LST")->close();
+  EXPECT_EQ(ReadFile(dir_ / "printer"), "");
+
+  auto nul = files_.openOutput("nul.txt");
+  EXPECT_TRUE(nul->isCharacterDevice());
+  nul->write("gone");
+  nul->close();
+  EXPECT_TRUE(files_.openOutput("CON:")->isCharacterDevice());
+  for (const char* name : {"AUX", "com1:", "LPT2.LST", "T:\\x\\LPT3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Device unavailable");
+  }
+  EXPECT_EQ(files_.openRecords("T:\\NUL")->length(), 0);
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"printer"});
+}
+
+TEST_F(PosixFileSystemTest, AHostDeviceThroughADriveIsACharacterDevice) {
+  PosixFileSystem files(FixedEnvironment({{"ROLLCALL_DRIVE_D", "/dev"}}));
+  auto sink = files.openOutput("D:\\NULL");
+  EXPECT_TRUE(sink->isCharacterDevice());
+  sink->write("discarded");
+  sink->close();
+}
+
+TEST_F(PosixFileSystemTest, APipeWithNoReaderIsNoDevice) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:FIFO"); }),
+            "Device unavailable");
+  EXPECT_EQ(ErrorOf([&] { files_.openRecords("T:fifo"); }),
+            "Path/File access error");
+}
+
+}  // namespace
+}  // namespace rollcall

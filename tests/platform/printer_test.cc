@@ -1,0 +1,160 @@
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/fixed_environment.h"
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ErrorOf;
+using testing::FixedEnvironment;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PrinterSettingTest, APathACommandOrNoPrinter) {
+  using Kind = PrinterSetting::Kind;
+  struct Case {
+    std::optional<std::string> value;
+    Kind kind;
+    const char* text;
+  } cases[] = {
+      {std::nullopt, Kind::kPath, "/dev/lp0"},
+      {"/dev/usb/lp1", Kind::kPath, "/dev/usb/lp1"},
+      {"printer.out", Kind::kPath, "printer.out"},
+      {"|lpr -l", Kind::kCommand, "lpr -l"},
+      {"| lpr", Kind::kCommand, " lpr"},
+      {"", Kind::kNone, ""},
+      {"|", Kind::kNone, ""},
+      {"|  ", Kind::kNone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.value_or("(not set)"));
+    const PrinterSetting setting = ParsePrinterSetting(c.value);
+    EXPECT_EQ(setting.kind, c.kind);
+    EXPECT_EQ(setting.text, c.text);
+  }
+}
+
+TEST(PrinterSettingTest, TimeoutInSecondsElseThirty) {
+  struct Case {
+    std::optional<std::string> value;
+    long long milliseconds;
+  } cases[] = {
+      {std::nullopt, 30000}, {"1", 1000},      {"2.5", 2500}, {"120", 120000},
+      {"0.0001", 1},         {"0", 30000},     {"-1", 30000}, {"", 30000},
+      {"abc", 30000},        {"5s", 30000},    {" 5", 30000}, {"1e3", 30000},
+      {"86400", 86400000},   {"86401", 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.value_or("(not set)"));
+    EXPECT_EQ(ParsePrinterTimeout(c.value).count(), c.milliseconds);
+  }
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ByteSink> Open(std::string setting,
+                                 std::string timeout = "30") {
+    return OpenPrinterDevice(
+        FixedEnvironment({{"ROLLCALL_LPT1", std::move(setting)},
+                          {"ROLLCALL_LPT1_TIMEOUT", std::move(timeout)}}));
+  }
+
+  testing::ScopedTempDir dir_;
+};
+
+TEST_F(PrinterTest, ARegularFileIsEmptiedAndTakesEachWriteAtOnce) {
+  const fs::path path = dir_ / "lp";
+  std::ofstream(path) << "yesterday's listing";
+  auto printer = Open(path.string());
+  EXPECT_TRUE(printer->isCharacterDevice());
+  EXPECT_EQ(ReadFile(path), "");
+  printer->write("R");
+  EXPECT_EQ(ReadFile(path), "R");
+  printer->write("OLLCALL\r\n\f");
+  printer->close();
+  printer->close();
+  EXPECT_EQ(ReadFile(path), "ROLLCALL\r\n\f");
+}
+
+TEST_F(PrinterTest, NoPrinterThereIsDeviceUnavailable) {
+  EXPECT_EQ(ErrorOf([&] { Open((dir_ / "missing").string()); }),
+            "Device unavailable");
+  EXPECT_EQ(ErrorOf([&] { Open((dir_ / "no" / "lp0").string()); }),
+            "Device unavailable");
+  EXPECT_EQ(ErrorOf([&] { Open(dir_.path().string()); }), "Device unavailable");
+  EXPECT_EQ(ErrorOf([&] { Open(""); }), "Device unavailable");
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([&] { Open((dir_ / "fifo").string()); }),
+            "Device unavailable");
+}
+
+TEST_F(PrinterTest, TheDefaultPrinterIsLp0) {
+  if (fs::exists("/dev/lp0")) {
+    GTEST_SKIP() << "this machine has a /dev/lp0; it is not to be printed on";
+  }
+  EXPECT_EQ(ErrorOf([] { OpenPrinterDevice(FixedEnvironment({})); }),
+            "Device unavailable");
+}
+
+TEST_F(PrinterTest, ACommandGetsTheBytesOnItsInput) {
+  const fs::path out = dir_ / "printed";
+  auto printer = Open("|cat > '" + out.string() + "'");
+  EXPECT_TRUE(printer->isCharacterDevice());
+  const std::string page(100000, 'x');
+  printer->write(page);
+  printer->write("\f");
+  printer->close();
+  EXPECT_EQ(ReadFile(out), page + "\f");
+}
+
+TEST_F(PrinterTest, ACommandThatFailsIsADeviceError) {
+  struct Case {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"|exit 3", "Device I/O error"},
+      {"|cat >/dev/null; exit 1", "Device I/O error"},
+      {"|no-such-printer-command 2>/dev/null", "Device unavailable"},
+      {"|kill -KILL $$", "Device fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(ErrorOf([&] {
+                auto printer = Open(c.command);
+                printer->write("a line\r\n");
+                printer->close();
+              }),
+              c.message);
+  }
+}
+
+TEST_F(PrinterTest, ACommandThatStopsReadingIsADeviceFault) {
+  auto printer = Open("|head -c 1 >/dev/null");
+  EXPECT_EQ(ErrorOf([&] { printer->write(std::string(1 << 20, 'x')); }),
+            "Device fault");
+  printer->close();
+}
+
+TEST_F(PrinterTest, AStalledCommandTimesOut) {
+  auto printer = Open("|exec sleep 5 >/dev/null 2>&1", "1");
+  // More than a pipe holds: the write has to wait for the reader.
+  EXPECT_EQ(ErrorOf([&] { printer->write(std::string(256 * 1024, 'x')); }),
+            "Device timeout");
+  printer->close();
+}
+
+}  // namespace
+}  // namespace rollcall
