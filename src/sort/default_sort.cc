@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "platform/abort_signal.h"
-#include "sort/key_order.h"
+#include "sort/sort_passes.h"
 
 namespace rollcall {
 
@@ -20,8 +19,10 @@ std::vector<GapPass> GapSchedule(int n) {
   int gap = 2;
   while (gap > 1) {
     s = s * kFactor;
-    // lrint rounds half to even in the default rounding mode.
-    long r = std::lrint(s);
+    // lrint rounds half to even in the default rounding mode. No s of any N
+    // up to the capacity lies within 3e-7 of a halfway point, so the
+    // rounding is never in doubt.
+    const long r = std::lrint(s);
     gap = static_cast<int>(n / r);
     passes.push_back({s, r, gap});
   }
@@ -29,32 +30,12 @@ std::vector<GapPass> GapSchedule(int n) {
 }
 
 void DefaultSort(NameIndex& index) {
-  const int n = index.entryCount;
-  auto& key = index.key;
-  for (const GapPass& pass : GapSchedule(n)) {
-    const int gap = pass.gap;
-    for (int l = 0; l <= n - gap; ++l) {
-      LookForAbort();
-      if (KeyGreater(key[1 + l], key[gap + l])) {
-        LookForAbort();
-        ExchangeEntries(index, 1 + l, gap + l);
-      }
-    }
-  }
-  // The gap passes leave many inputs out of order (four or five entries are
-  // never compared at all), so neighbour passes finish the job.
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (int l = 1; l <= n - 1; ++l) {
-      LookForAbort();
-      if (KeyGreater(key[l], key[l + 1])) {
-        LookForAbort();
-        ExchangeEntries(index, l, l + 1);
-        exchanged = true;
-      }
-    }
-  }
+  AbortChecks checks;
+  GapPasses(index, checks);
+  // The gap passes leave some inputs out of order (four or five entries are
+  // never compared at all), so neighbour passes finish the job; after the
+  // gap passes they rarely need more than the one that finds no exchange.
+  NeighbourPasses(index, checks);
 }
 
 }  // namespace rollcall
