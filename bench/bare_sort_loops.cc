@@ -1,7 +1,8 @@
 #include "bare_sort_loops.h"
 
+#include <utility>
+
 #include "sort/key_order.h"
-#include "sort/sort_passes.h"
 
 namespace rollcall {
 
@@ -10,24 +11,35 @@ namespace {
 template <bool kCount>
 void DefaultLoops(std::string_view* key, float* recordNumber, int n,
                   const std::vector<int>& gaps, StepCounts& counts) {
-  auto exchange = [&](int a, int b) {
-    sort_detail::Exchange(key, recordNumber, a, b);
-    if constexpr (kCount) ++counts.exchanges;
-  };
   for (int gap : gaps) {
     for (int l = 0; l <= n - gap; ++l) {
       if constexpr (kCount) ++counts.comparisons;
-      if (KeyGreater(key[1 + l], key[gap + l])) exchange(1 + l, gap + l);
+      if (KeyGreater(key[1 + l], key[gap + l])) {
+        std::swap(key[1 + l], key[gap + l]);
+        std::swap(recordNumber[1 + l], recordNumber[gap + l]);
+        if constexpr (kCount) ++counts.exchanges;
+      }
     }
   }
+  if (n < 2) return;
+  // As in the sort, the greater entry of a pair is carried to the next.
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
+    std::string_view carried = key[1];
+    float carriedRecord = recordNumber[1];
     for (int l = 1; l <= n - 1; ++l) {
       if constexpr (kCount) ++counts.comparisons;
-      if (KeyGreater(key[l], key[l + 1])) {
-        exchange(l, l + 1);
+      if (KeyGreater(carried, key[l + 1])) {
+        key[l] = key[l + 1];
+        recordNumber[l] = recordNumber[l + 1];
+        key[l + 1] = carried;
+        recordNumber[l + 1] = carriedRecord;
         exchanged = true;
+        if constexpr (kCount) ++counts.exchanges;
+      } else {
+        carried = key[l + 1];
+        carriedRecord = recordNumber[l + 1];
       }
     }
   }
@@ -39,12 +51,29 @@ void StepBackLoop(std::string_view* key, float* recordNumber, int n,
   int f = 1;
   while (f <= n - 1) {
     if constexpr (kCount) ++counts.comparisons;
-    if (KeyGreater(key[f], key[f + 1])) {
-      sort_detail::Exchange(key, recordNumber, f, f + 1);
-      if constexpr (kCount) ++counts.exchanges;
-      f = f > 1 ? f - 1 : 2;
-    } else {
+    if (!KeyGreater(key[f], key[f + 1])) {
       ++f;
+      continue;
+    }
+    // As in the sort, the entry that moves down is held, not read back.
+    const std::string_view moving = key[f + 1];
+    const float movingRecord = recordNumber[f + 1];
+    for (;;) {
+      key[f + 1] = key[f];
+      recordNumber[f + 1] = recordNumber[f];
+      key[f] = moving;
+      recordNumber[f] = movingRecord;
+      if constexpr (kCount) ++counts.exchanges;
+      if (f == 1) {
+        f = 2;
+        break;
+      }
+      --f;
+      if constexpr (kCount) ++counts.comparisons;
+      if (!KeyGreater(key[f], moving)) {
+        ++f;
+        break;
+      }
     }
   }
 }

@@ -17,7 +17,12 @@ namespace rollcall {
 //   steps.beforeExchange(lower, upper);
 //
 // The sorts run them with AbortChecks. Another Steps may watch the steps as
-// well (and so count them) without the sorts paying for it.
+// well (and so count them) without the sorts paying for it. Entries are
+// exchanged as handles: no key text is copied.
+//
+// Each loop reads the two key handles before it is told of the comparison:
+// the compiler keeps memory accesses on their side of the atomic load of an
+// abort check, and handles read early let the comparison start sooner.
 
 // A comparison and an exchange are each a step of the run, and the run looks
 // for a pending abort before every step.
@@ -25,16 +30,6 @@ struct AbortChecks {
   void beforeComparison(int, int) const { LookForAbort(); }
   void beforeExchange(int, int) const { LookForAbort(); }
 };
-
-namespace sort_detail {
-
-// Exchanges two entries as handles: no key text is copied.
-inline void Exchange(std::string_view* key, float* recordNumber, int a, int b) {
-  std::swap(key[a], key[b]);
-  std::swap(recordNumber[a], recordNumber[b]);
-}
-
-}  // namespace sort_detail
 
 // The diminishing-gap passes of GapSchedule(entryCount), nothing after them.
 // Each pass compares entry 1 + l with entry gap + l for l = 0 to N - gap in
@@ -48,10 +43,13 @@ void GapPasses(NameIndex& index, Steps& steps) {
   for (const GapPass& pass : GapSchedule(n)) {
     const int gap = pass.gap;
     for (int l = 0; l <= n - gap; ++l) {
+      const std::string_view lower = key[1 + l];
+      const std::string_view upper = key[gap + l];
       steps.beforeComparison(1 + l, gap + l);
-      if (KeyGreater(key[1 + l], key[gap + l])) {
+      if (KeyGreater(lower, upper)) {
         steps.beforeExchange(1 + l, gap + l);
-        sort_detail::Exchange(key, recordNumber, 1 + l, gap + l);
+        std::swap(key[1 + l], key[gap + l]);
+        std::swap(recordNumber[1 + l], recordNumber[gap + l]);
       }
     }
   }
@@ -62,17 +60,30 @@ void GapPasses(NameIndex& index, Steps& steps) {
 template <class Steps>
 void NeighbourPasses(NameIndex& index, Steps& steps) {
   const int n = index.entryCount;
+  if (n < 2) return;
   std::string_view* key = index.key.data();
   float* recordNumber = index.recordNumber.data();
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
+    // The greater entry of each pair is the lower one of the next pair, so
+    // it is carried along here instead of read back from the entry just
+    // written, a read that would wait for the writes of the exchange.
+    std::string_view carried = key[1];
+    float carriedRecord = recordNumber[1];
     for (int l = 1; l <= n - 1; ++l) {
+      const std::string_view upper = key[l + 1];
       steps.beforeComparison(l, l + 1);
-      if (KeyGreater(key[l], key[l + 1])) {
+      if (KeyGreater(carried, upper)) {
         steps.beforeExchange(l, l + 1);
-        sort_detail::Exchange(key, recordNumber, l, l + 1);
+        key[l] = upper;
+        recordNumber[l] = recordNumber[l + 1];
+        key[l + 1] = carried;
+        recordNumber[l + 1] = carriedRecord;
         exchanged = true;
+      } else {
+        carried = upper;
+        carriedRecord = recordNumber[l + 1];
       }
     }
   }
@@ -90,13 +101,34 @@ void StepBackPasses(NameIndex& index, Steps& steps) {
   const int limit = index.entryCount - 1;
   int f = 1;
   while (f <= limit) {
+    std::string_view lower = key[f];
+    const std::string_view moving = key[f + 1];
     steps.beforeComparison(f, f + 1);
-    if (KeyGreater(key[f], key[f + 1])) {
-      steps.beforeExchange(f, f + 1);
-      sort_detail::Exchange(key, recordNumber, f, f + 1);
-      f = f > 1 ? f - 1 : 2;
-    } else {
+    if (!KeyGreater(lower, moving)) {
       ++f;
+      continue;
+    }
+    // The entry at f + 1 moves down, one exchange after another, until it
+    // meets a key not greater than its own. It is held here rather than read
+    // back from the entry each exchange has just written.
+    const float movingRecord = recordNumber[f + 1];
+    for (;;) {
+      steps.beforeExchange(f, f + 1);
+      key[f + 1] = lower;
+      recordNumber[f + 1] = recordNumber[f];
+      key[f] = moving;
+      recordNumber[f] = movingRecord;
+      if (f == 1) {
+        f = 2;
+        break;
+      }
+      --f;
+      lower = key[f];
+      steps.beforeComparison(f, f + 1);
+      if (!KeyGreater(lower, moving)) {
+        ++f;
+        break;
+      }
     }
   }
 }

@@ -210,6 +210,16 @@ TEST_F(GapPassesTest, CompareOnlyEntriesOneToN) {
   EXPECT_EQ(index.recordNumber[8], 8);
 }
 
+TEST_F(GapPassesTest, AreFollowedByNeighbourPassesUntilOneMakesNoExchange) {
+  FillIndex(index, Letters("CBA"));
+  NeighbourPasses(index, steps);
+  EXPECT_EQ(steps.comparisons,
+            (Pairs{{1, 2}, {2, 3}, {1, 2}, {2, 3}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(steps.exchanges, (Pairs{{1, 2}, {2, 3}, {1, 2}}));
+  EXPECT_EQ(KeysOf(index), Letters("ABC"));
+  EXPECT_EQ(RecordsOf(index), (std::vector<float>{3, 2, 1}));
+}
+
 class DefaultSortTest : public ::testing::Test {
  protected:
   void TearDown() override { gPendingAbort.store(0); }
