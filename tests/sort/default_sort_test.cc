@@ -210,7 +210,7 @@ TEST_F(GapPassesTest, CompareOnlyEntriesOneToN) {
   EXPECT_EQ(index.recordNumber[8], 8);
 }
 
-TEST_F(GapPassesTest, AreFollowedByNeighbourPassesUntilOneMakesNoExchange) {
+TEST_F(GapPassesTest, NeighbourPassesRepeatUntilOneMakesNoExchange) {
   FillIndex(index, Letters("CBA"));
   NeighbourPasses(index, steps);
   EXPECT_EQ(steps.comparisons,
