@@ -116,7 +116,7 @@ TEST_F(PosixFileSystemTest, AMissingDirectoryIsPathNotFound) {
 
 TEST_F(PosixFileSystemTest, BadFileNamesTouchNothing) {
   using namespace std::string_literals;
-  for (const std::string name :
+  for (const std::string& name :
        {"T:*.lst"s, "T:USERS.LS?"s, "T:\\BOARD\0\0pxusers.dat"s,
         "T:\\\x01pxusers.dat"s, "T:\\"s, "T:"s}) {
     SCOPED_TRACE(name);
