@@ -73,6 +73,9 @@ class TerminalModes {
 struct PosixConsole::SavedDispositions {
   std::array<struct sigaction, kAbortSignals.size()> abort{};
   struct sigaction pipe {};
+  // The terminal's modes before ECHOCTL was turned off, when it was.
+  termios terminal{};
+  bool terminalChanged = false;
 };
 
 PosixConsole::PosixConsole() : PosixConsole(STDIN_FILENO) {}
@@ -89,6 +92,7 @@ PosixConsole::~PosixConsole() {
     sigaction(kAbortSignals[i], &saved_->abort[i], nullptr);
   }
   sigaction(SIGPIPE, &saved_->pipe, nullptr);
+  if (saved_->terminalChanged) SetModes(inputFd_, saved_->terminal);
 }
 
 ByteSink& PosixConsole::output() { return *output_; }
@@ -112,6 +116,17 @@ void PosixConsole::armAbortKeys() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, keep ? nullptr : &saved_->pipe);
+
+  // The terminal would echo the Ctrl-C stroke as "^C" beside the program's
+  // own; the stroke is consumed, so it is not shown. Only a run in the
+  // foreground may change its terminal's modes.
+  if (!keep && inputIsTerminal_ && tcgetpgrp(inputFd_) == getpgrp() &&
+      tcgetattr(inputFd_, &saved_->terminal) == 0 &&
+      (saved_->terminal.c_lflag & ECHOCTL) != 0) {
+    termios quiet = saved_->terminal;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+    saved_->terminalChanged = SetModes(inputFd_, quiet) == 0;
+  }
 }
 
 void PosixConsole::waitForKey() {

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/abort_signal.h"
-
 namespace rollcall {
 
 void StandardOutputSink::write(std::string_view bytes) {
@@ -23,14 +21,10 @@ void StandardOutputSink::write(std::string_view bytes) {
         if (::poll(&output, 1, -1) >= 0) continue;
         error = errno;
       }
-      // An interrupted write is tried again, unless an abort is pending:
-      // then the rest is dropped, so that a reader that stopped reading
-      // cannot hold the program past Ctrl-C. The run acts on the abort at
-      // its next step; this sink never throws.
-      if (error == EINTR &&
-          gPendingAbort.load(std::memory_order_relaxed) == 0) {
-        continue;
-      }
+      // An interrupted write is tried again: a print statement is always
+      // written whole, and the run acts on an abort at its next step. Any
+      // other failure drops the rest; this sink never throws.
+      if (error == EINTR) continue;
       return;
     }
     if (written == 0) return;

@@ -101,7 +101,9 @@ TEST_F(AbortTest, CtrlCDuringTheStepBackSortEndsTheSort) {
   // takes Ctrl-C to arrive.
   writeLargeBoard(NameOrder::kDescending);
   PtyOptions options = runOptions({"/F:OUT.TXT", "/BUBBLE"});
-  options.adjustModes = KeepOutputOnInterrupt;
+  // The terminal echoes control keys as a user's does: the program keeps
+  // the stroke from being shown beside its own "^C".
+  options.adjustModes = [](termios& modes) { modes.c_lflag |= NOFLSH; };
   PtySession session(options);
   ASSERT_TRUE(session.waitFor("Sort Pass Number 1 "));
   session.send(kCtrlC);
