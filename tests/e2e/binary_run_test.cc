@@ -11,12 +11,15 @@
 #include <thread>
 
 #include "board/board_builder.h"
+#include "support/expected_banner.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
 namespace {
 
+using testing::kBannerConsole;
+using testing::kBannerReport;
 namespace fs = std::filesystem;
 using board::RecordBuilder;
 using testing::ProcessOptions;
@@ -24,17 +27,6 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
 
-const std::string kBannerReport =
-    "ROLLCALL: A Corvane Utility by the ROLLCALL developers\r\n"
-    "         A listing of every user of the board, in name order.\r\n"
-    "         Last name first; one block of eight lines a user.\r\n"
-    "         Written for the sysop of a Corvane bulletin board.\r\n"
-    "         Free to copy and to share with other sysops.\r\n"
-    " \r\n";
-const std::string kBannerConsole =
-    kBannerReport +
-    "Press Control-C to abort processing and return to system\r\n"
-    "Reading the PXUSERS.DAT file - please wait...\r\n";
 
 ProcessResult RunIn(const ScopedTempDir& dir, std::vector<std::string> arguments,
                   ProcessOptions options = {}) {

@@ -7,6 +7,7 @@
 
 #include "board/board_builder.h"
 #include "platform/abort_signal.h"
+#include "support/expected_banner.h"
 #include "support/fake_console.h"
 #include "support/memory_file_system.h"
 
@@ -14,25 +15,9 @@ namespace rollcall {
 namespace {
 
 using testing::FakeConsole;
+using testing::kBannerConsole;
+using testing::kBannerReport;
 using testing::MemoryFileSystem;
-
-const std::string kBannerConsole =
-    "ROLLCALL: A Corvane Utility by the ROLLCALL developers\r\n"
-    "         A listing of every user of the board, in name order.\r\n"
-    "         Last name first; one block of eight lines a user.\r\n"
-    "         Written for the sysop of a Corvane bulletin board.\r\n"
-    "         Free to copy and to share with other sysops.\r\n"
-    " \r\n"
-    "Press Control-C to abort processing and return to system\r\n"
-    "Reading the PXUSERS.DAT file - please wait...\r\n";
-
-const std::string kBannerReport =
-    "ROLLCALL: A Corvane Utility by the ROLLCALL developers\r\n"
-    "         A listing of every user of the board, in name order.\r\n"
-    "         Last name first; one block of eight lines a user.\r\n"
-    "         Written for the sysop of a Corvane bulletin board.\r\n"
-    "         Free to copy and to share with other sysops.\r\n"
-    " \r\n";
 
 class RollcallRunTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_banner.h"
 #include "support/temp_dir.h"
 #include "terminal/pty_session.h"
 #include "terminal/terminal_screen.h"
@@ -24,15 +25,6 @@ inline const std::vector<std::string> kBannerRows = {
     "Press Control-C to abort processing and return to system",
     "Reading the PXUSERS.DAT file - please wait...",
 };
-
-// The banner lines at the head of every report.
-inline const std::string kBannerReport =
-    "ROLLCALL: A Corvane Utility by the ROLLCALL developers\r\n"
-    "         A listing of every user of the board, in name order.\r\n"
-    "         Last name first; one block of eight lines a user.\r\n"
-    "         Written for the sysop of a Corvane bulletin board.\r\n"
-    "         Free to copy and to share with other sysops.\r\n"
-    " \r\n";
 
 // `stty noflsh -echoctl`, for tests that type Ctrl-C and look at the row
 // where the program's own "^C" lands. Otherwise the terminal echoes the key
