@@ -6,6 +6,24 @@
 
 namespace rollcall {
 
+namespace {
+
+// Lines 7 and 8: two counters, the second at column 24.
+void CounterLine(PrintChannel& report, std::string_view firstLabel,
+                 std::int32_t first, std::string_view secondLabel,
+                 std::int32_t second) {
+  LookForAbort();
+  report.tabTo(2);
+  report.printText(firstLabel);
+  report.printNumber(first);
+  report.tabTo(24);
+  report.printText(secondLabel);
+  report.printNumber(second);
+  report.endLine();
+}
+
+}  // namespace
+
 void PrintUserEntry(const UserRecord& record, PageSettings& page,
                     PrintChannel& report) {
   if (PageBreakDue(page)) PrintPageHeader(page, report);
@@ -55,23 +73,10 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
   report.printText(record.birthDate);
   report.endLine();
 
-  LookForAbort();
-  report.tabTo(2);
-  report.printText("Uploads:");
-  report.printNumber(record.uploads);
-  report.tabTo(24);
-  report.printText("Downloads:");
-  report.printNumber(record.downloads);
-  report.endLine();
-
-  LookForAbort();
-  report.tabTo(2);
-  report.printText("K Uploaded:");
-  report.printNumber(record.kUploaded);
-  report.tabTo(24);
-  report.printText("K Downloaded:");
-  report.printNumber(record.kDownloaded);
-  report.endLine();
+  CounterLine(report, "Uploads:", record.uploads, "Downloads:",
+              record.downloads);
+  CounterLine(report, "K Uploaded:", record.kUploaded, "K Downloaded:",
+              record.kDownloaded);
 
   page.lineCount = page.lineCount + kEntryLines;
 }
