@@ -1,10 +1,13 @@
-# Convenience wrapper around CMake. Everything is built in build/.
+# Convenience wrapper around CMake. Everything is built in build/; the
+# sanitizer, benchmark, fuzz and lint builds in build-asan/, build-bench/,
+# build-fuzz/ and build-lint/ beside it.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: all configure test run bench fuzz install package lint clean
+.PHONY: all configure test sanitize run bench memory fuzz install package lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -14,6 +17,12 @@ configure:
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
+# report fails the test that caused it.
+sanitize:
+	$(MAKE) test BUILD=$(BUILD)-asan \
+	  CMAKE_FLAGS="-DROLLCALL_SANITIZE=address,undefined $(CMAKE_FLAGS)"
 
 # Lists the sample board in a scratch copy, so examples/board stays untouched.
 run: all
@@ -27,6 +36,39 @@ bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROLLCALL_TESTS=OFF -DROLLCALL_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/rollcall_bench
+	bench/memory.sh $(BUILD)-bench
+
+# The peak memory of a run of 10000 users against the program's own.
+memory:
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROLLCALL_TESTS=OFF -DROLLCALL_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS) --target rollcall makeboard
+	bench/memory.sh $(BUILD)-bench
+
+# libFuzzer targets, built with clang and both sanitizers, each run for
+# FUZZ_SECONDS.
+fuzz:
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROLLCALL_TESTS=OFF -DROLLCALL_FUZZ=ON \
+	  -DROLLCALL_SANITIZE=address,undefined
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	fuzz/run_fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/rollcall_*.deb
+
+# clang-tidy over src/, with the checks of .clang-tidy; any finding fails.
+lint:
+	cmake -S . -B $(BUILD)-lint -DCMAKE_CXX_COMPILER=clang++ \
+	  -DROLLCALL_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	run-clang-tidy -quiet -p $(BUILD)-lint -j $(JOBS) \
+	  '$(CURDIR)/src/.*\.cc$$'
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-lint

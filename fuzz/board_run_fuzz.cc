@@ -1,0 +1,271 @@
+// A whole run of the program on a board made from the input: the system data
+// file, the command tail and the user file (see board_input.h), written into
+// a scratch folder that is the current directory, read through the real
+// host file system. Checked: the run ends normally or through the
+// fatal-error report; the board's files are byte for byte as they were; and
+// a run that ends normally leaves a report that ends with the closing form
+// feed.
+//
+// Nothing may reach outside the scratch folder: every drive letter stands for
+// it, the printer is a file in it, and a name that leads out of it (from the
+// host's root, through "..", or to the console) is not handed to the run. A
+// user-file directory of that kind is cut from the system data file; a /F:
+// name of that kind, or one that names a board file, is overridden by a
+// /F: of the harness's own in front of the tail.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "fuzz/board_input.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/console_device.h"
+#include "platform/dos_name.h"
+#include "platform/host_path.h"
+#include "platform/null_device.h"
+#include "platform/posix_file_system.h"
+#include "platform/run_error.h"
+#include "run/command_line.h"
+#include "run/rollcall_run.h"
+#include "run/usage.h"
+#include "userdata/system_data_file.h"
+#include "userdata/user_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rollcall::DosDevice;
+
+constexpr std::string_view kPrinterFile = "printer.out";
+constexpr std::string_view kOwnReportName = "REPORT.LST";
+
+// The console of a run nobody watches: output dropped, no terminal.
+class DiscardingConsole : public rollcall::ConsoleDevice {
+ public:
+  rollcall::ByteSink& output() override { return sink_; }
+  bool outputIsTerminal() const override { return false; }
+  bool inputIsTerminal() const override { return false; }
+  void armAbortKeys() override {}
+  void waitForKey() override {}
+
+ private:
+  rollcall::NullSink sink_;
+};
+
+const fs::path& Scratch() {
+  static const fs::path dir = [] {
+    std::random_device random;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0;; ++attempt) {
+      fs::path candidate = base / ("rollcall-fuzz-" + std::to_string(random()));
+      if (fs::create_directory(candidate)) return candidate;
+      if (attempt == 100) std::abort();
+    }
+  }();
+  return dir;
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  fs::remove_all(Scratch(), ignored);
+}
+
+// The folder the fuzzer was started in, where it keeps its corpus; the run
+// itself happens in the scratch folder.
+const fs::path& StartFolder() {
+  static const fs::path dir = fs::current_path();
+  return dir;
+}
+
+void EmptyScratch() {
+  for (const fs::directory_entry& entry : fs::directory_iterator(Scratch())) {
+    fs::remove_all(entry.path());
+  }
+}
+
+std::optional<std::string> Environment(std::string_view name) {
+  if (name == "ROLLCALL_LPT1") return (Scratch() / kPrinterFile).string();
+  if (name == "ROLLCALL_LPT1_TIMEOUT") return "1";
+  if (name.starts_with("ROLLCALL_DRIVE_")) return Scratch().string();
+  return std::nullopt;
+}
+
+bool WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+enum class Reach {
+  kRefused,  // the run rejects the name before it touches the host
+  kInside,   // it stays in the scratch folder
+  kOutside,  // it could lead anywhere
+};
+
+Reach ReachOf(std::string_view name) {
+  try {
+    rollcall::CheckDosName(name);
+  } catch (const rollcall::RunError&) {
+    return Reach::kRefused;
+  }
+  if (rollcall::DeviceOfName(name) == DosDevice::kConsole) {
+    return Reach::kOutside;
+  }
+  const rollcall::DosName parts = rollcall::SplitDosName(name);
+  if (parts.fromRoot && parts.drive == 0) return Reach::kOutside;
+  if (parts.fileName == "..") return Reach::kOutside;
+  for (const std::string& directory : parts.directories) {
+    if (directory == "..") return Reach::kOutside;
+  }
+  return Reach::kInside;
+}
+
+// The user-file directory as the run reads it from `systemData`.
+std::string UserFileDirectory(const std::string& systemData) {
+  const std::size_t at = rollcall::kDirectoryLengthOffset;
+  if (systemData.size() <= at) return std::string();
+  std::string directory =
+      systemData.substr(at + 1, static_cast<unsigned char>(systemData[at]));
+  directory.resize(static_cast<unsigned char>(systemData[at]), '\0');
+  return directory;
+}
+
+// Writes the user file where the run will look for `name`, making its
+// directories; nullopt when it cannot be placed there.
+std::optional<fs::path> PlaceUserFile(std::string_view name,
+                                      std::string_view bytes) {
+  if (ReachOf(name) != Reach::kInside ||
+      rollcall::DeviceOfName(name) != DosDevice::kNone) {
+    return std::nullopt;
+  }
+  const rollcall::DosName parts = rollcall::SplitDosName(name);
+  fs::path path = Scratch();
+  for (const std::string& directory : parts.directories) {
+    path /= directory;
+    std::error_code error;
+    fs::create_directory(path, error);
+    if (!fs::is_directory(path, error)) return std::nullopt;
+  }
+  path /= parts.fileName;
+  if (!WriteFile(path, bytes)) return std::nullopt;
+  return path;
+}
+
+bool SameFile(const std::string& path, const std::optional<fs::path>& other) {
+  std::error_code error;
+  return other && fs::equivalent(path, *other, error);
+}
+
+// Where the report of a run with `arguments` goes: its file, or nullopt
+// when there is nothing to check (no report made, or made on NUL). Sets
+// `usable` to false for a /F: name the run must not be given.
+std::optional<fs::path> ReportFile(const std::vector<std::string>& arguments,
+                                   const std::vector<fs::path>& boardFiles,
+                                   bool& usable) {
+  usable = true;
+  const fs::path printer = Scratch() / kPrinterFile;
+  const std::string name =
+      rollcall::OptionValue(rollcall::CommandLineText(arguments), "/F:");
+  if (name.empty()) return printer;
+  switch (ReachOf(name)) {
+    case Reach::kRefused:
+      return std::nullopt;
+    case Reach::kOutside:
+      usable = false;
+      return std::nullopt;
+    case Reach::kInside:
+      break;
+  }
+  switch (rollcall::DeviceOfName(name)) {
+    case DosDevice::kPrinter:
+      return printer;
+    case DosDevice::kNone:
+      break;
+    default:
+      return std::nullopt;
+  }
+  const rollcall::DosName parts = rollcall::SplitDosName(name);
+  if (parts.fileName.empty()) return std::nullopt;
+  try {
+    const rollcall::HostPath found = rollcall::FindHostPath(
+        parts, rollcall::StartDirectory(parts, Environment));
+    for (const fs::path& boardFile : boardFiles) {
+      if (found.exists && SameFile(found.path, boardFile)) {
+        usable = false;
+        return std::nullopt;
+      }
+    }
+    return fs::absolute(found.path);
+  } catch (const rollcall::RunError&) {
+    return std::nullopt;  // the run cannot find the folder either
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartFolder();
+  Scratch();
+  std::atexit(RemoveScratch);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  EmptyScratch();
+  // Names without a drive start here, for the harness as for the run.
+  fs::current_path(Scratch());
+  rollcall::fuzz::BoardInput board =
+      rollcall::fuzz::SplitBoardInput(data, size);
+
+  std::string userFileName =
+      rollcall::UserFile::FileName(UserFileDirectory(board.systemData));
+  if (ReachOf(userFileName) == Reach::kOutside) {
+    board.systemData[rollcall::kDirectoryLengthOffset] = '\0';
+    userFileName = rollcall::UserFile::FileName("");
+  }
+  const fs::path systemDataFile = Scratch() / rollcall::kSystemDataFileName;
+  FUZZ_CHECK(WriteFile(systemDataFile, board.systemData));
+  FUZZ_CHECK(WriteFile(Scratch() / kPrinterFile, ""));
+  const std::optional<fs::path> userFile =
+      PlaceUserFile(userFileName, board.userFile);
+
+  std::vector<fs::path> boardFiles{systemDataFile};
+  if (userFile) boardFiles.push_back(*userFile);
+  std::vector<std::string> arguments{board.commandTail};
+  bool usable = true;
+  std::optional<fs::path> report = ReportFile(arguments, boardFiles, usable);
+  if (!usable) {
+    arguments[0] = "/F:" + std::string(kOwnReportName) + " " + arguments[0];
+    report = ReportFile(arguments, boardFiles, usable);
+    FUZZ_CHECK(usable);
+  }
+  const bool usage = rollcall::UsageRequest(arguments).has_value();
+
+  rollcall::PosixFileSystem fileSystem(Environment);
+  DiscardingConsole console;
+  const int status = rollcall::RunRollcall(arguments, fileSystem, console);
+  fs::current_path(StartFolder());
+
+  FUZZ_CHECK(status == 0 || status == 1);
+  FUZZ_CHECK(ReadFile(systemDataFile) == board.systemData);
+  if (userFile) FUZZ_CHECK(ReadFile(*userFile) == board.userFile);
+  if (status == 0 && !usage && report) {
+    FUZZ_CHECK(ReadFile(*report).ends_with("\x0c\r\n"));
+  }
+  return 0;
+}
