@@ -173,19 +173,32 @@ void Floor(benchmark::State& state, const ScratchBoard& (*board)()) {
   }
 }
 
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+// Repeated, of which the summary keeps the fastest: the host's page cache
+// and other work on the machine only ever add time.
+void Configure(benchmark::internal::Benchmark* benchmark, int repetitions) {
+  benchmark->Unit(benchmark::kMillisecond)
+      ->Repetitions(repetitions)
+      ->ComputeStatistics("min", Fastest)
+      ->DisplayAggregatesOnly(true);
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
-  for (benchmark::internal::Benchmark* added : {
-           benchmark::RegisterBenchmark("WholeRun/default", WholeRun,
-                                        DefaultBoard),
-           benchmark::RegisterBenchmark("WholeRun/default/bare_loop", Floor,
-                                        DefaultBoard),
-           benchmark::RegisterBenchmark("WholeRun/bubble_reverse", WholeRun,
-                                        BubbleBoard),
-           benchmark::RegisterBenchmark("WholeRun/bubble_reverse/bare_loop",
-                                        Floor, BubbleBoard),
-       }) {
-    added->Unit(benchmark::kMillisecond);
-  }
+  Configure(
+      benchmark::RegisterBenchmark("WholeRun/default", WholeRun, DefaultBoard),
+      5);
+  Configure(benchmark::RegisterBenchmark("WholeRun/default/bare_loop", Floor,
+                                         DefaultBoard),
+            5);
+  Configure(benchmark::RegisterBenchmark("WholeRun/bubble_reverse", WholeRun,
+                                         BubbleBoard),
+            3);
+  Configure(benchmark::RegisterBenchmark("WholeRun/bubble_reverse/bare_loop",
+                                         Floor, BubbleBoard),
+            3);
   return true;
 }();
 
