@@ -5,21 +5,27 @@
 #include <string>
 
 #include "print/print_channel.h"
+#include "print/integer_text.h"
 
 namespace rollcall {
+
+std::string_view IntegerTextInto(std::int64_t value, IntegerTextBuffer& buffer) {
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                      : static_cast<std::uint64_t>(value);
+  buffer[0] = value < 0 ? '-' : ' ';
+  auto end = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(),
+                           magnitude)
+                 .ptr;
+  return std::string_view(buffer.data(), end - buffer.data());
+}
 
 namespace {
 
 constexpr int kSignificantDigits = 7;
 
 std::string IntegerText(std::int64_t value) {
-  char digits[24];
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  std::string text(1, value < 0 ? '-' : ' ');
-  text.append(digits, end);
-  return text;
+  IntegerTextBuffer buffer;
+  return std::string(IntegerTextInto(value, buffer));
 }
 
 // The exact decimal digits of `magnitude` (a positive float, exact in a
@@ -53,6 +59,11 @@ std::string PrintChannel::numberText(float value) {
   if (value == 0 || std::isnan(value)) return " 0";
   std::string text(1, std::signbit(value) ? '-' : ' ');
   if (std::isinf(value)) return text + "1.701412E+38";
+  // Whole numbers below 10^7 (counters, page numbers) are their digits:
+  // they never round and never take the exponent form.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    return IntegerText(static_cast<std::int64_t>(value));
+  }
 
   std::string digits;
   int firstPower;

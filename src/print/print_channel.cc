@@ -1,5 +1,10 @@
 #include "print/print_channel.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "print/integer_text.h"
+
 namespace rollcall {
 
 namespace {
@@ -7,6 +12,27 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20; }
+
+// The column of a file line after `bytes`: each printable byte adds one, a
+// carriage return starts again at 0. Most texts hold no control byte, so
+// they are passed over eight bytes at a time.
+int ColumnAfter(std::string_view bytes, int column) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    // Nonzero exactly when some byte of the word is below 0x20.
+    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
+  }
+  column += static_cast<int>(i);
+  for (; i < bytes.size(); ++i) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    column = byte == '\r' ? 0 : column + IsPrintable(byte);
+  }
+  return column;
+}
 
 }  // namespace
 
@@ -16,7 +42,8 @@ PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
       kind_(kind),
       sink_(&sink),
       smartTerminal_(smartTerminal),
-      flushEachStatement_(kind != Kind::kFile || sink.isCharacterDevice()) {}
+      flushEachStatement_(kind != Kind::kFile || sink.isCharacterDevice()),
+      blockWrites_(!flushEachStatement_) {}
 
 PrintChannel PrintChannel::Console(ByteSink& sink, bool smartTerminal) {
   return PrintChannel(Kind::kConsole, sink, kScreenWidth, smartTerminal);
@@ -31,21 +58,35 @@ PrintChannel PrintChannel::File(ByteSink& sink) {
 }
 
 void PrintChannel::printText(std::string_view text) {
+  if (blockWrites_) {
+    // A disk file: no width to fit, nothing delivered until a block fills.
+    column = ColumnAfter(text, column);
+    emit(text);
+    return;
+  }
   printItem(text);
   deliverItem();
 }
 
 void PrintChannel::printNumber(std::int16_t value) {
-  printItem(numberText(value) + ' ');
-  deliverItem();
+  printNumber(static_cast<std::int32_t>(value));
 }
 
 void PrintChannel::printNumber(std::int32_t value) {
-  printItem(numberText(value) + ' ');
-  deliverItem();
+  IntegerTextBuffer buffer;
+  std::size_t length = IntegerTextInto(value, buffer).size();
+  buffer[length] = ' ';
+  printText(std::string_view(buffer.data(), length + 1));
 }
 
 void PrintChannel::printNumber(float value) {
+  // The record counter prints a whole number for every record.
+  // Whole numbers below 10^7 are spelled as integers are (-0 as 0 too).
+  if (value > -1e7f && value < 1e7f &&
+      value == static_cast<float>(static_cast<std::int32_t>(value))) {
+    printNumber(static_cast<std::int32_t>(value));
+    return;
+  }
   printItem(numberText(value) + ' ');
   deliverItem();
 }
@@ -65,7 +106,12 @@ void PrintChannel::tabTo(int n) {
   int lineWidth = kind_ == Kind::kFile ? kUnlimitedWidth : width;
   int target = (n < 1 ? 0 : n - 1) % lineWidth;
   if (target < column) emitLineEnd();
-  if (target > column) writeTracked(std::string(target - column, ' '));
+  if (target > column) {
+    // The target lies within the width, so the spaces never break a line.
+    static const std::string kSpaces(kUnlimitedWidth, ' ');
+    emit(std::string_view(kSpaces).substr(0, target - column));
+    column = target;
+  }
   deliverItem();
 }
 
@@ -86,6 +132,12 @@ void PrintChannel::moveToColumnOne() {
 }
 
 void PrintChannel::writeTracked(std::string_view bytes) {
+  if (kind_ == Kind::kFile) {
+    // A file line never breaks; only a carriage return moves its column.
+    column = ColumnAfter(bytes, column);
+    emit(bytes);
+    return;
+  }
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
@@ -119,21 +171,33 @@ void PrintChannel::writeTracked(std::string_view bytes) {
 }
 
 void PrintChannel::emitLineEnd() {
-  emit(kLineEnd);
   column = 0;
+  if (blockWrites_ && blockUsed_ + 2 < kFileBufferSize) {
+    block_[blockUsed_++] = '\r';
+    block_[blockUsed_++] = '\n';
+    return;
+  }
+  emit(kLineEnd);
 }
 
 void PrintChannel::emit(std::string_view bytes) {
-  pending_.append(bytes);
-  if (kind_ == Kind::kFile && !flushEachStatement_) {
-    // A disk file is written in blocks of 512 bytes, one when the buffer
-    // fills.
-    std::size_t written = 0;
-    while (pending_.size() - written >= kFileBufferSize) {
-      sink_->write(std::string_view(pending_).substr(written, kFileBufferSize));
-      written += kFileBufferSize;
-    }
-    if (written > 0) pending_.erase(0, written);
+  if (!blockWrites_) {
+    pending_.append(bytes);
+    return;
+  }
+  // A disk file is written in blocks of 512 bytes, one each time the block
+  // fills. Most items fit in what is left of the block.
+  if (bytes.size() < kFileBufferSize - blockUsed_) {
+    std::memcpy(block_.data() + blockUsed_, bytes.data(), bytes.size());
+    blockUsed_ += bytes.size();
+    return;
+  }
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), kFileBufferSize - blockUsed_);
+    std::memcpy(block_.data() + blockUsed_, bytes.data(), n);
+    blockUsed_ += n;
+    bytes.remove_prefix(n);
+    if (blockUsed_ == kFileBufferSize) flush();
   }
 }
 
@@ -143,10 +207,19 @@ void PrintChannel::deliverItem() {
 }
 
 void PrintChannel::flush() {
+  if (blockUsed_ > 0) {
+    // Emptied before the write: nothing is retried when it fails.
+    std::size_t used = blockUsed_;
+    blockUsed_ = 0;
+    sink_->write(std::string_view(block_.data(), used));
+  }
   if (pending_.empty()) return;
-  std::string bytes;
-  bytes.swap(pending_);
-  sink_->write(bytes);
+  // The buffer is emptied even when the sink throws: nothing is retried.
+  struct Emptied {
+    std::string& bytes;
+    ~Emptied() { bytes.clear(); }
+  } emptied{pending_};
+  sink_->write(pending_);
 }
 
 }  // namespace rollcall

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,6 +81,11 @@ class PrintChannel {
   ByteSink* sink_;
   bool smartTerminal_;
   bool flushEachStatement_;
+  // A disk file collects its bytes in `block_`; every other channel in
+  // `pending_` until the item or statement ends.
+  bool blockWrites_;
+  std::array<char, kFileBufferSize> block_;
+  std::size_t blockUsed_ = 0;
   std::string pending_;
 };
 
