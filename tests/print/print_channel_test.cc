@@ -162,6 +162,33 @@ TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
             "Reading Record 4 \r\nReading Record 5 Reading Record 6 ");
 }
 
+TEST(PrintChannelTest, FileColumnCountsPrintableBytesAfterTheLastReturn) {
+  // Each text follows four dots on the line.
+  struct Case {
+    std::string text;
+    int column;
+  } cases[] = {
+      {"abc", 7},
+      {std::string(20, 'x'), 24},
+      {"ab\rcd", 2},
+      {std::string(12, 'x') + "\r" + std::string(7, 'y'), 7},
+      {std::string(10, 'x') + "\x01\x0c\n" + std::string(9, 'y'), 23},
+      {std::string("\0\0\0\0\0\0\0\0\0", 9), 4},
+      {"\xe9\xff\x80\xa0\x20\x7f\x1f\x19\xc0", 11},
+      {std::string(16, 'x') + "\r", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    MemorySink sink;
+    PrintChannel file = PrintChannel::File(sink);
+    file.printText("....");
+    file.printText(c.text);
+    EXPECT_EQ(file.column, c.column);
+    file.flush();
+    EXPECT_EQ(sink.bytes, "...." + c.text);
+  }
+}
+
 TEST(PrintChannelTest, FileIsWrittenInBlocksOf512) {
   MemorySink sink;
   PrintChannel file = PrintChannel::File(sink);
