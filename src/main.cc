@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
   try {
     rollcall::PosixFileSystem fileSystem;
     rollcall::PosixConsole console;
-    return rollcall::RunRollcall(std::vector<std::string>(argv + 1, argv + argc),
-                                 fileSystem, console);
+    return rollcall::RunRollcall(
+        std::vector<std::string>(argv + 1, argv + argc), fileSystem, console);
   } catch (const std::exception&) {
     return 1;
   }

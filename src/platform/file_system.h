@@ -18,7 +18,8 @@ class FileSystem {
   // The system data file: opened for reading and writing (falling back to
   // write-only, then read-only, for a file that refuses), created empty when
   // missing. Never written.
-  virtual std::unique_ptr<RandomAccessFile> openBytes(std::string_view name) = 0;
+  virtual std::unique_ptr<RandomAccessFile> openBytes(
+      std::string_view name) = 0;
 
   // The user file: opened read only, created empty when missing in an
   // existing directory.

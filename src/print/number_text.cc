@@ -4,18 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "print/print_channel.h"
 #include "print/integer_text.h"
+#include "print/print_channel.h"
 
 namespace rollcall {
 
-std::string_view IntegerTextInto(std::int64_t value, IntegerTextBuffer& buffer) {
+std::string_view IntegerTextInto(std::int64_t value,
+                                 IntegerTextBuffer& buffer) {
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
                                       : static_cast<std::uint64_t>(value);
   buffer[0] = value < 0 ? '-' : ' ';
-  auto end = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(),
-                           magnitude)
-                 .ptr;
+  auto end =
+      std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(), magnitude)
+          .ptr;
   return std::string_view(buffer.data(), end - buffer.data());
 }
 

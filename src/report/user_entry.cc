@@ -73,10 +73,10 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
   report.printText(record.birthDate);
   report.endLine();
 
-  CounterLine(report, "Uploads:", record.uploads, "Downloads:",
-              record.downloads);
-  CounterLine(report, "K Uploaded:", record.kUploaded, "K Downloaded:",
-              record.kDownloaded);
+  CounterLine(report, "Uploads:", record.uploads,
+              "Downloads:", record.downloads);
+  CounterLine(report, "K Uploaded:", record.kUploaded,
+              "K Downloaded:", record.kDownloaded);
 
   page.lineCount = page.lineCount + kEntryLines;
 }

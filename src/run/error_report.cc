@@ -37,8 +37,8 @@ void ShowErrorAbort(ErrorAbort which, PrintChannel& console,
 void ShowFatalErrorReport(std::string_view message, std::string_view step,
                           PrintChannel& console) {
   console.endLine();
-  Line(console, std::string(message) + " in ROLLCALL while " +
-                    std::string(step));
+  Line(console,
+       std::string(message) + " in ROLLCALL while " + std::string(step));
 }
 
 std::string_view FailedStep(ErrorAbort which, std::string_view stepUnderWay) {

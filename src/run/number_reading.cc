@@ -127,8 +127,9 @@ double ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
   if (order > 400) throw RunError("Overflow");
   if (order < -400) return negative ? -0.0 : 0.0;
 
-  std::string normal = digits.substr(firstNonZero) + "e" +
-                       std::to_string(exponent - static_cast<long>(fracDigits.size()));
+  std::string normal =
+      digits.substr(firstNonZero) + "e" +
+      std::to_string(exponent - static_cast<long>(fracDigits.size()));
   double value = 0;
   auto result =
       std::from_chars(normal.data(), normal.data() + normal.size(), value);
@@ -153,7 +154,8 @@ float ReadNumber(std::string_view text) {
   if (mark == '%' && !(whole && value >= -32768 && value <= 32767)) {
     throw RunError("Type mismatch");
   }
-  if (mark == '&' && !(whole && value >= -2147483648.0 && value <= 2147483647.0)) {
+  if (mark == '&' &&
+      !(whole && value >= -2147483648.0 && value <= 2147483647.0)) {
     throw RunError("Type mismatch");
   }
 

@@ -1,7 +1,6 @@
 // The real program, run in scratch folders with its output redirected.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,9 +26,9 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
 
-
-ProcessResult RunIn(const ScopedTempDir& dir, std::vector<std::string> arguments,
-                  ProcessOptions options = {}) {
+ProcessResult RunIn(const ScopedTempDir& dir,
+                    std::vector<std::string> arguments,
+                    ProcessOptions options = {}) {
   options.workingDirectory = dir.path();
   return RunProcess(ROLLCALL_BINARY, arguments, options);
 }
@@ -58,7 +57,8 @@ TEST(BinaryRunTest, PageLengthErrorsEndTheRunBeforeAnyFileIsTouched) {
     const char* option;
     const char* output;
   } cases[] = {
-      {"/P:1E39", "\r\nOverflow in ROLLCALL while reading the command line\r\n"},
+      {"/P:1E39",
+       "\r\nOverflow in ROLLCALL while reading the command line\r\n"},
       {"/P:60%X", nullptr},
       {"/P:70000%",
        "\r\nType mismatch in ROLLCALL while reading the command line\r\n"},
@@ -82,12 +82,13 @@ TEST(BinaryRunTest, MissingUserDirectoryShowsTheUserFileAbort) {
   board::WriteFile(dir / "pxsysdat.sys", board::SystemDataFile("NOWHERE\\"));
   ProcessResult result = RunIn(dir, {"/F:OUT.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.output,
-            kBannerConsole +
-                "Error Occurred tyring to read PXUSERS in the NOWHERE\\ path\r\n"
-                "Program aborted...\r\n"
-                "\r\n"
-                "Path not found in ROLLCALL while opening the user file\r\n");
+  EXPECT_EQ(
+      result.output,
+      kBannerConsole +
+          "Error Occurred tyring to read PXUSERS in the NOWHERE\\ path\r\n"
+          "Program aborted...\r\n"
+          "\r\n"
+          "Path not found in ROLLCALL while opening the user file\r\n");
   EXPECT_EQ(board::ReadFile(dir / "OUT.TXT"), kBannerReport);
 }
 
@@ -108,7 +109,8 @@ void WriteReverseBoard(const ScopedTempDir& dir, int count) {
   std::vector<RecordBuilder> users;
   for (int i = 0; i < count; ++i) {
     std::string number = std::to_string(100000 + count - i).substr(1);
-    users.push_back(RecordBuilder().userName("U " + number).password("PW" + number));
+    users.push_back(
+        RecordBuilder().userName("U " + number).password("PW" + number));
   }
   board::WriteFile(dir / "Users" / "PXUSERS.DAT", board::UserFile(users));
 }
@@ -123,7 +125,8 @@ TEST(BinaryRunTest, BoardFoundWhateverTheCaseAndLeftUntouched) {
   EXPECT_NE(result.output.find("Reading Record 3 Reading Completed\r\n"),
             std::string::npos);
   std::string report = board::ReadFile(dir / "LIST");
-  EXPECT_LT(report.find("User Name: U 00001"), report.find("User Name: U 00003"));
+  EXPECT_LT(report.find("User Name: U 00001"),
+            report.find("User Name: U 00003"));
   EXPECT_EQ(report.find("PW0000"), std::string::npos);
 
   BoardFiles after = Snapshot(dir / "PXSYSDAT.SYS", dir / "Users/PXUSERS.DAT");
@@ -161,12 +164,13 @@ TEST(BinaryRunTest, SignalsDuringALongSortEndTheRunAndKeepTheReport) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
-    ProcessResult result =
-        RunIn(dir, {"/BUBBLE", "/F:LIST"}, SignalOn("Sort Pass Number", c.signal));
+    ProcessResult result = RunIn(dir, {"/BUBBLE", "/F:LIST"},
+                                 SignalOn("Sort Pass Number", c.signal));
     EXPECT_EQ(result.exitStatus, c.status);
     std::string ending = c.ending;
     ASSERT_GE(result.output.size(), ending.size());
-    EXPECT_EQ(result.output.substr(result.output.size() - ending.size()), ending);
+    EXPECT_EQ(result.output.substr(result.output.size() - ending.size()),
+              ending);
     EXPECT_EQ(board::ReadFile(dir / "LIST"), kBannerReport);
   }
 }

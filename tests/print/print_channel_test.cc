@@ -97,10 +97,11 @@ TEST(PrintChannelTest, TabStops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     MemorySink sink;
-    PrintChannel channel =
-        c.kind == PrintChannel::Kind::kPrinter ? PrintChannel::Printer(sink)
-        : c.kind == PrintChannel::Kind::kFile  ? PrintChannel::File(sink)
-                                               : PrintChannel::Console(sink, false);
+    PrintChannel channel = c.kind == PrintChannel::Kind::kPrinter
+                               ? PrintChannel::Printer(sink)
+                           : c.kind == PrintChannel::Kind::kFile
+                               ? PrintChannel::File(sink)
+                               : PrintChannel::Console(sink, false);
     channel.printText(std::string(c.column, '.'));
     channel.flush();
     sink.bytes.clear();
@@ -125,8 +126,8 @@ TEST(PrintChannelTest, ConsoleLineOfEightyEndsWithOneLineEnd) {
   console.printText(std::string(80, 'z'));
   console.endLine();
   console.printText(std::string(81, 'w'));
-  EXPECT_EQ(sink.bytes, std::string(80, 'z') + "\r\n" + std::string(80, 'w') +
-                            "\r\nw");
+  EXPECT_EQ(sink.bytes,
+            std::string(80, 'z') + "\r\n" + std::string(80, 'w') + "\r\nw");
 }
 
 TEST(PrintChannelTest, FormFeedLine) {

@@ -29,7 +29,8 @@ int Count(const std::string& text, const std::string& what) {
 std::vector<RecordBuilder> Users(int n) {
   std::vector<RecordBuilder> users;
   for (int i = 0; i < n; ++i) {
-    users.push_back(RecordBuilder().userName("User " + std::string(1, char('A' + i))));
+    users.push_back(
+        RecordBuilder().userName("User " + std::string(1, char('A' + i))));
   }
   return users;
 }
@@ -48,9 +49,8 @@ TEST(ReportPassTest, PageHeadersPerPageLength) {
     const char* pageLength;
     int formFeeds;  // page headers and the closing one
   } cases[] = {
-      {"/P:0", 1},  {"/P:60", 3}, {"", 3},       {"/P:13", 8},
-      {"/P:14", 8}, {"/P:21", 8}, {"/P:22", 5},  {"/P:-5", 8},
-      {"/P:10007", 2}, {"/P:6.5", 8},
+      {"/P:0", 1},  {"/P:60", 3}, {"", 3},      {"/P:13", 8},    {"/P:14", 8},
+      {"/P:21", 8}, {"/P:22", 5}, {"/P:-5", 8}, {"/P:10007", 2}, {"/P:6.5", 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pageLength);
@@ -87,7 +87,8 @@ TEST(ReportPassTest, EntriesComeInKeyOrderEachExactlyOnce) {
     std::vector<std::string> order;
     for (auto at = report.find("User Name: "); at != std::string::npos;
          at = report.find("User Name: ", at + 1)) {
-      order.push_back(report.substr(at + 11, report.find(' ', at + 11) - at - 11));
+      order.push_back(
+          report.substr(at + 11, report.find(' ', at + 11) - at - 11));
     }
     // Keys: " AlphaZed", "MidBob", "SysopSysop", "ZuluAmy", "midbob".
     std::vector<std::string> expected = {"", "Bob", "Sysop", "Amy", "bob"};
@@ -99,7 +100,8 @@ TEST(ReportPassTest, EntriesComeInKeyOrderEachExactlyOnce) {
 // A user file that is replaced by `second` when it is opened again.
 class ChangingFileSystem : public MemoryFileSystem {
  public:
-  std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override {
+  std::unique_ptr<RandomAccessFile> openRecords(
+      std::string_view name) override {
     if (++opens == 2) files[std::string(name)] = second;
     return MemoryFileSystem::openRecords(name);
   }
@@ -140,8 +142,8 @@ TEST(ReportPassTest, FileThatShrankListsTheFirstEntriesOnly) {
 
 TEST(ReportPassTest, PartialLastRecordIsPrintedWithZeros) {
   MemoryFileSystem files;
-  std::string bytes = board::UserFile(
-      {RecordBuilder().userName("Pat Part").securityLevel(7)});
+  std::string bytes =
+      board::UserFile({RecordBuilder().userName("Pat Part").securityLevel(7)});
   files.files["pxusers.dat"] = bytes.substr(0, 158);
   std::string report = RunBoard(files, {"/P:0"});
   EXPECT_NE(report.find("User Name: Pat Part"), std::string::npos);

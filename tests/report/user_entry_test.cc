@@ -42,7 +42,8 @@ std::string Print(const RecordBuilder& record, bool printer,
 }
 
 TEST(UserEntryTest, PrintsTheEightLinesOfTheBlock) {
-  std::string expected = kRule +
+  std::string expected =
+      kRule +
       "\r\n"
       "\r\n"
       "User Name: JOHN DOE                    Security Level: 20 \r\n"
@@ -60,8 +61,9 @@ TEST(UserEntryTest, AddsEightLinesWhateverTheBlockTook) {
   MemorySink sink;
   PrintChannel file = PrintChannel::File(sink);
   PageSettings page{0, 10, 1};
-  PrintUserEntry(DecodeUserRecord(JohnDoe().userName(std::string(30, 'N')).bytes()),
-                 page, file);
+  PrintUserEntry(
+      DecodeUserRecord(JohnDoe().userName(std::string(30, 'N')).bytes()), page,
+      file);
   EXPECT_EQ(page.lineCount, 18);
   EXPECT_EQ(page.pageNumber, 1);
 }
@@ -117,10 +119,14 @@ TEST(UserEntryTest, LongFieldsPushTheNextLabelOntoALineOfItsOwn) {
        "User Name: ",
        "User Name: " + std::string(28, ' ') + "Security Level: 20 \r\n "},
       {"bytes below 32 take no column",
-       JohnDoe().lastOn(std::string(8, '\0')).birthDate(std::string("\x01\x02", 2)),
+       JohnDoe()
+           .lastOn(std::string(8, '\0'))
+           .birthDate(std::string("\x01\x02", 2)),
        " Last on: ",
-       " Last on: " + std::string(8, '\0') + "             Times on: 112 "
-       " Birth date: " + std::string("\x01\x02\0\0\0\0\0\0", 8) +
+       " Last on: " + std::string(8, '\0') +
+           "             Times on: 112 "
+           " Birth date: " +
+           std::string("\x01\x02\0\0\0\0\0\0", 8) +
            "\r\n Uploads: 4            Downloads: 35 "},
   };
   for (const auto& c : cases) {

@@ -74,7 +74,8 @@ TEST_F(RollcallRunTest, BadPageLengthEndsTheRunBeforeAnyFileIsOpened) {
     const char* option;
     const char* report;
   } cases[] = {
-      {"/P:1E39", "\r\nOverflow in ROLLCALL while reading the command line\r\n"},
+      {"/P:1E39",
+       "\r\nOverflow in ROLLCALL while reading the command line\r\n"},
       {"/p:6.5%",
        "\r\nType mismatch in ROLLCALL while reading the command line\r\n"},
   };
@@ -187,8 +188,10 @@ TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
 // A user file that raises an abort mark as record `markAt` is read.
 class MarkingFileSystem : public MemoryFileSystem {
  public:
-  MarkingFileSystem(int markAt, int signal) : markAt_(markAt), signal_(signal) {}
-  std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override {
+  MarkingFileSystem(int markAt, int signal)
+      : markAt_(markAt), signal_(signal) {}
+  std::unique_ptr<RandomAccessFile> openRecords(
+      std::string_view name) override {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
       int reads = 0, markAt = 0, signal = 0;
@@ -222,8 +225,9 @@ TEST_F(RollcallRunTest, AbortDuringTheCounterEndsTheRunRightBehindIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
     MarkingFileSystem board(3, c.signal);
-    board.files["pxusers.dat"] = board::UserFile(
-        std::vector<board::RecordBuilder>(5, board::RecordBuilder().userName("A B")));
+    board.files["pxusers.dat"] =
+        board::UserFile(std::vector<board::RecordBuilder>(
+            5, board::RecordBuilder().userName("A B")));
     FakeConsole fresh;
     EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, board, fresh), c.status);
     EXPECT_EQ(fresh.sink.bytes, kBannerConsole + "\r\n" + c.ending);
@@ -242,7 +246,9 @@ TEST_F(RollcallRunTest, AbortMarkIsNotActedOnWhileAnErrorAbortRuns) {
 
 TEST_F(RollcallRunTest, HelpAndVersionTouchNoFile) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(console.sink.bytes.rfind("Usage: rollcall [/P:lines] [/F:file] [/BUBBLE]\n", 0), 0u);
+  EXPECT_EQ(console.sink.bytes.rfind(
+                "Usage: rollcall [/P:lines] [/F:file] [/BUBBLE]\n", 0),
+            0u);
   console.sink.bytes.clear();
   EXPECT_EQ(run({"--version"}), 0);
   EXPECT_EQ(console.sink.bytes.rfind("rollcall ", 0), 0u);

@@ -48,8 +48,8 @@ ProcessResult RunProcess(const std::string& binary,
   while (waitpid(pid, &status, 0) < 0) {
   }
   ProcessResult result;
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status)
-                                        : 128 + WTERMSIG(status);
+  result.exitStatus =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::ifstream in(outputFile, std::ios::binary);
   result.output.assign(std::istreambuf_iterator<char>(in), {});
   std::filesystem::remove(outputFile);
