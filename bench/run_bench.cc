@@ -19,9 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "board/board_builder.h"
@@ -30,6 +28,7 @@
 #include "platform/null_device.h"
 #include "platform/posix_file_system.h"
 #include "run/rollcall_run.h"
+#include "support/temp_dir.h"
 #include "userdata/user_record.h"
 
 namespace rollcall {
@@ -54,45 +53,19 @@ class DiscardingConsole : public ConsoleDevice {
   NullSink sink_;
 };
 
-// Makes `dir` the current directory for its lifetime.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& dir) : previous_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~InFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  fs::path previous_;
-};
-
 // A board written into a scratch folder of its own, removed at the end.
 class ScratchBoard {
  public:
   ScratchBoard(NameOrder order, std::vector<std::string> arguments)
       : arguments_(std::move(arguments)) {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           ("rollcall-bench-" + std::to_string(random()));
-    board::WriteBoard(dir_, board::GeneratedUsers(kUsers, order));
+    board::WriteBoard(dir_.path(), board::GeneratedUsers(kUsers, order));
     userFile_ = dir_ / "users" / "PXUSERS.DAT";
     status_ = run();
     reportBytes_ = fs::file_size(dir_ / kReportName);
   }
-  ~ScratchBoard() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  ScratchBoard(const ScratchBoard&) = delete;
-  ScratchBoard& operator=(const ScratchBoard&) = delete;
 
   int run() const {
-    InFolder in(dir_);
+    testing::ScopedCurrentDir in(dir_.path());
     PosixFileSystem fileSystem;
     DiscardingConsole console;
     return RunRollcall(arguments_, fileSystem, console);
@@ -138,7 +111,7 @@ class ScratchBoard {
   }
 
   std::vector<std::string> arguments_;
-  fs::path dir_;
+  testing::ScopedTempDir dir_;
   fs::path userFile_;
   std::uintmax_t reportBytes_ = 0;
   int status_ = 0;

@@ -42,8 +42,7 @@ PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
       kind_(kind),
       sink_(&sink),
       smartTerminal_(smartTerminal),
-      flushEachStatement_(kind != Kind::kFile || sink.isCharacterDevice()),
-      blockWrites_(!flushEachStatement_) {}
+      blockWrites_(kind == Kind::kFile && !sink.isCharacterDevice()) {}
 
 PrintChannel PrintChannel::Console(ByteSink& sink, bool smartTerminal) {
   return PrintChannel(Kind::kConsole, sink, kScreenWidth, smartTerminal);
@@ -87,8 +86,7 @@ void PrintChannel::printNumber(float value) {
     printNumber(static_cast<std::int32_t>(value));
     return;
   }
-  printItem(numberText(value) + ' ');
-  deliverItem();
+  printText(numberText(value) + ' ');
 }
 
 void PrintChannel::printItem(std::string_view text) {
@@ -117,8 +115,9 @@ void PrintChannel::tabTo(int n) {
 
 void PrintChannel::endLine() {
   emitLineEnd();
-  deliverItem();
-  if (flushEachStatement_) flush();
+  // Everything but a disk file, a character device among them, receives
+  // each statement as it ends.
+  if (!blockWrites_) flush();
 }
 
 void PrintChannel::moveToColumnOne() {

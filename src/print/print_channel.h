@@ -80,7 +80,6 @@ class PrintChannel {
   Kind kind_;
   ByteSink* sink_;
   bool smartTerminal_;
-  bool flushEachStatement_;
   // A disk file collects its bytes in `block_`; every other channel in
   // `pending_` until the item or statement ends.
   bool blockWrites_;
