@@ -1,7 +1,7 @@
 #include "run/number_reading.h"
 
 #include <charconv>
-#include <cstdint>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -40,15 +40,26 @@ class Scanner {
   }
   // The next byte without skipping white space.
   char peekRaw() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  void advance() { ++pos_; }
+  void advance() { end_ = ++pos_; }
+  // The byte right behind the last one taken, white space not skipped: the
+  // only place where a type mark counts.
+  char behindNumber() const { return end_ < text_.size() ? text_[end_] : '\0'; }
 
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+// A number as read, before its type mark and range are judged. An overflow
+// is only reported once the mark has been found to fit.
+struct ReadValue {
+  double value = 0;
+  bool outOfRange = false;
 };
 
 // &H, &O or & and an octal digit; the scanner stands on the '&'.
-double ReadRadixNumber(Scanner& scan, bool& begun) {
+ReadValue ReadRadixNumber(Scanner& scan, bool& begun) {
   scan.advance();
   int radix = 8;
   char marker = Upper(scan.peekRaw());
@@ -58,28 +69,24 @@ double ReadRadixNumber(Scanner& scan, bool& begun) {
   } else if (marker == 'O') {
     scan.advance();
   } else if (!IsDigit(marker)) {
-    return 0;
+    return {};
   }
   begun = true;
-  std::uint32_t value = 0;
-  bool tooLarge = false;
+  // In double, so that a number far beyond 16 bits keeps its size for the
+  // type mark.
+  double value = 0;
   for (;;) {
     int digit = HexDigitValue(scan.peekRaw());
     if (digit < 0 || digit >= radix) break;
-    value = value * static_cast<std::uint32_t>(radix) +
-            static_cast<std::uint32_t>(digit);
-    if (value > 0xFFFF) {
-      tooLarge = true;
-      value = 0xFFFF;
-    }
+    value = value * radix + digit;
     scan.advance();
   }
-  if (tooLarge) throw RunError("Overflow");
-  return value >= 0x8000 ? static_cast<double>(value) - 0x10000 : value;
+  if (value > 0xFFFF) return {value, true};
+  return {value >= 0x8000 ? value - 0x10000 : value, false};
 }
 
 // A decimal number; `whole` is cleared by a point or an exponent.
-double ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
+ReadValue ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
   bool negative = false;
   if (scan.peek() == '+' || scan.peek() == '-') {
     negative = scan.peek() == '-';
@@ -98,7 +105,7 @@ double ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
       scan.advance();
     }
   }
-  if (intDigits.empty() && fracDigits.empty()) return 0;
+  if (intDigits.empty() && fracDigits.empty()) return {};
   begun = true;
 
   long exponent = 0;
@@ -118,14 +125,16 @@ double ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
     if (negativeExponent) exponent = -exponent;
   }
 
+  const double zero = negative ? -0.0 : 0.0;
+  const double infinite = negative ? -HUGE_VAL : HUGE_VAL;
   std::string digits = intDigits + fracDigits;
   std::size_t firstNonZero = digits.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return negative ? -0.0 : 0.0;
+  if (firstNonZero == std::string::npos) return {zero, false};
   // The value lies in [10^(order-1), 10^order).
   long order = static_cast<long>(intDigits.size()) -
                static_cast<long>(firstNonZero) + exponent;
-  if (order > 400) throw RunError("Overflow");
-  if (order < -400) return negative ? -0.0 : 0.0;
+  if (order > 400) return {infinite, true};
+  if (order < -400) return {zero, false};
 
   std::string normal =
       digits.substr(firstNonZero) + "e" +
@@ -134,10 +143,10 @@ double ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
   auto result =
       std::from_chars(normal.data(), normal.data() + normal.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (order > 0) throw RunError("Overflow");
-    value = 0;
+    if (order > 0) return {infinite, true};
+    return {zero, false};
   }
-  return negative ? -value : value;
+  return {negative ? -value : value, false};
 }
 
 }  // namespace
@@ -146,11 +155,15 @@ float ReadNumber(std::string_view text) {
   Scanner scan(text);
   bool begun = false;
   bool whole = true;
-  double value = scan.peekRaw() == '&' ? ReadRadixNumber(scan, begun)
-                                       : ReadDecimalNumber(scan, begun, whole);
+  const ReadValue number = scan.peekRaw() == '&'
+                               ? ReadRadixNumber(scan, begun)
+                               : ReadDecimalNumber(scan, begun, whole);
   if (!begun) return 0;
+  const double value = number.value;
 
-  char mark = scan.peek();
+  // The type mark is judged before the range: a mark that does not fit is
+  // a mismatch however large the number.
+  const char mark = scan.behindNumber();
   if (mark == '%' && !(whole && value >= -32768 && value <= 32767)) {
     throw RunError("Type mismatch");
   }
@@ -163,7 +176,9 @@ float ReadNumber(std::string_view text) {
   // its last unit on.
   constexpr double kMax = std::numeric_limits<float>::max();
   constexpr double kOverflow = kMax + 0x1p103;
-  if (value >= kOverflow || value <= -kOverflow) throw RunError("Overflow");
+  if (number.outOfRange || value >= kOverflow || value <= -kOverflow) {
+    throw RunError("Overflow");
+  }
   return static_cast<float>(value);
 }
 

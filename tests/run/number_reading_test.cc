@@ -55,6 +55,14 @@ TEST(ReadNumberTest, ReadsEveryFormOfNumber) {
       {"0.1", 0.1f},
       {"16777217", 16777216.0f},
       {"99999999999999999999", 1e20f},
+      // A mark counts only right behind the number; after white space it
+      // ends the reading like any other byte.
+      {"40000\t%", 40000},
+      {"6.\n&", 6},
+      {"7 %", 7},
+      {"&H10 %", 16},
+      {"1 2%", 12},
+      {"1E2!", 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -62,6 +70,8 @@ TEST(ReadNumberTest, ReadsEveryFormOfNumber) {
   }
 }
 
+// The mark is judged before the range: one that does not fit is a mismatch
+// whatever the number's size. Behind white space a mark is no mark.
 TEST(ReadNumberTest, RefusesBadTypeMarksAndNumbersOutOfRange) {
   struct Case {
     std::string text;
@@ -73,7 +83,13 @@ TEST(ReadNumberTest, RefusesBadTypeMarksAndNumbersOutOfRange) {
       {"&O200000", "Overflow"},     {"6.5%", "Type mismatch"},
       {"32768%", "Type mismatch"},  {"1E2%", "Type mismatch"},
       {"6.5&", "Type mismatch"},    {"2147483648&", "Type mismatch"},
-      {"-32769%", "Type mismatch"},
+      {"-32769%", "Type mismatch"}, {"1D309%", "Type mismatch"},
+      {"1E401%", "Type mismatch"},  {"1E39%", "Type mismatch"},
+      {"1E39&", "Type mismatch"},   {"1E39!", "Overflow"},
+      {"1E39#", "Overflow"},        {"&H10000%", "Type mismatch"},
+      {"&H10000&", "Overflow"},     {"99999999999999999999%", "Type mismatch"},
+      {"6.%", "Type mismatch"},     {"1E%", "Type mismatch"},
+      {"1E39\t%", "Overflow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

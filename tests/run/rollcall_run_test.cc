@@ -78,6 +78,8 @@ TEST_F(RollcallRunTest, BadPageLengthEndsTheRunBeforeAnyFileIsOpened) {
        "\r\nOverflow in ROLLCALL while reading the command line\r\n"},
       {"/p:6.5%",
        "\r\nType mismatch in ROLLCALL while reading the command line\r\n"},
+      {"/p:1d309%",
+       "\r\nType mismatch in ROLLCALL while reading the command line\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
