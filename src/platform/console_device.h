@@ -23,9 +23,15 @@ class ConsoleDevice {
   // abort mark (gPendingAbort); SIGPIPE is ignored.
   virtual void armAbortKeys() = 0;
 
+  // Called before the prompt of the key wait is shown: from then on Ctrl-C
+  // and SIGINT do not end the run, whether the keys were armed or not. A
+  // console without keys has nothing to prepare.
+  virtual void prepareKeyWait() {}
+
   // The wait of the fatal-error report, on a terminal: a short pause, keys
-  // struck ahead discarded, then one key read without echo. Ctrl-C does not
-  // end the wait. The terminal's modes are restored before it returns.
+  // struck ahead discarded, then one key stroke read without echo. Ctrl-C
+  // does not end the wait, its pause included. The terminal's modes are
+  // restored before it returns.
   virtual void waitForKey() = 0;
 };
 

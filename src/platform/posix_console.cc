@@ -1,5 +1,6 @@
 #include "platform/posix_console.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/abort_signal.h"
 #include "platform/standard_output_sink.h"
@@ -24,6 +26,17 @@ constexpr long kPauseNanoseconds = 300'000'000;
 // The terminal's interrupt character as it arrives with ISIG off.
 constexpr unsigned char kCtrlC = 0x03;
 
+constexpr unsigned char kEscape = 0x1B;
+
+// How long the key wait waits for the next byte of a key stroke that sends
+// several (an escape sequence, a UTF-8 character). A terminal sends them in
+// one write; a remote one may split them.
+constexpr int kStrokeRestMilliseconds = 50;
+
+// Set by a termination signal during the key wait, which ends it. Kept
+// apart from the abort mark, where an earlier SIGINT may already stand.
+volatile sig_atomic_t gKeyWaitEnding = 0;
+
 // Only a lock-free store is safe here. The first signal wins: the exit
 // status names the abort that was asked for first.
 void MarkAbort(int signal) {
@@ -32,10 +45,16 @@ void MarkAbort(int signal) {
                                         std::memory_order_relaxed);
 }
 
-// The whole pause is slept even when signals cut it short.
+void MarkKeyWaitSignal(int signal) {
+  if (signal != SIGINT) gKeyWaitEnding = 1;
+  MarkAbort(signal);
+}
+
+// The whole pause is slept even when signals cut it short, unless a
+// termination signal ends the wait.
 void Pause() {
   timespec left{0, kPauseNanoseconds};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  while (nanosleep(&left, &left) != 0 && errno == EINTR && !gKeyWaitEnding) {
   }
 }
 
@@ -47,35 +66,86 @@ int SetModes(int fd, const termios& modes) {
   return result;
 }
 
-// The terminal's modes as found, put back on every way out of the wait.
-class TerminalModes {
- public:
-  explicit TerminalModes(int fd) : fd_(fd) {
-    saved_ = tcgetattr(fd, &original_) == 0;
+// Whether a byte of the terminal's input comes within the stroke's time;
+// false also when a termination signal ends the wait.
+bool MoreOfTheStroke(int fd) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline =
+      Clock::now() + std::chrono::milliseconds(kStrokeRestMilliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - Clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    const int got =
+        poll(&ready, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+    if (got > 0) return (ready.revents & POLLIN) != 0;
+    if (got == 0 || errno != EINTR || gKeyWaitEnding) return false;
   }
-  ~TerminalModes() {
-    if (saved_) SetModes(fd_, original_);
+}
+
+// The next byte of a key stroke, if one comes in time.
+bool ReadMoreOfTheStroke(int fd, unsigned char& byte) {
+  if (!MoreOfTheStroke(fd)) return false;
+  ssize_t got;
+  do {
+    got = read(fd, &byte, 1);
+  } while (got < 0 && errno == EINTR && !gKeyWaitEnding);
+  return got == 1;
+}
+
+// Takes the rest of the key stroke that began with `first`: the whole of an
+// escape sequence (CSI, SS3, the console's ESC [ [ and an Alt key's ESC and
+// byte) and the continuation bytes of a UTF-8 character, so that nothing of
+// it is left to the next program.
+void TakeRestOfStroke(int fd, unsigned char first) {
+  unsigned char byte;
+  if (first == kEscape) {
+    if (!ReadMoreOfTheStroke(fd, byte)) return;
+    // Alt with a key that sends a sequence of its own.
+    if (byte == kEscape && !ReadMoreOfTheStroke(fd, byte)) return;
+    if (byte == 'O') {
+      ReadMoreOfTheStroke(fd, byte);
+      return;
+    }
+    if (byte != '[') return;
+    // Parameter and intermediate bytes up to the final byte; the Linux
+    // console's function keys put one more "[" first.
+    bool leading = true;
+    while (ReadMoreOfTheStroke(fd, byte)) {
+      if (leading && byte == '[') {
+        ReadMoreOfTheStroke(fd, byte);
+        return;
+      }
+      leading = false;
+      if (byte < 0x20 || byte > 0x3F) return;
+    }
+    return;
   }
-  TerminalModes(const TerminalModes&) = delete;
-  TerminalModes& operator=(const TerminalModes&) = delete;
-
-  bool saved() const { return saved_; }
-  const termios& original() const { return original_; }
-
- private:
-  int fd_;
-  termios original_{};
-  bool saved_;
-};
+  int continuations = first >= 0xF0 && first <= 0xF7   ? 3
+                      : first >= 0xE0 && first <= 0xEF ? 2
+                      : first >= 0xC2 && first <= 0xDF ? 1
+                                                       : 0;
+  while (continuations-- > 0 && ReadMoreOfTheStroke(fd, byte)) {
+    if ((byte & 0xC0) != 0x80) return;
+  }
+}
 
 }  // namespace
 
 struct PosixConsole::SavedDispositions {
   std::array<struct sigaction, kAbortSignals.size()> abort{};
   struct sigaction pipe {};
-  // The terminal's modes before ECHOCTL was turned off, when it was.
+  // The terminal's modes before echo was turned off, when it was.
   termios terminal{};
   bool terminalChanged = false;
+};
+
+// What the key wait changed, from the prompt to the key: the abort signals'
+// handlers and the terminal's modes, put back when the wait ends.
+struct PosixConsole::KeyWait {
+  std::array<struct sigaction, kAbortSignals.size()> signals{};
+  termios modes{};
+  bool modesSaved = false;
 };
 
 PosixConsole::PosixConsole() : PosixConsole(STDIN_FILENO) {}
@@ -87,6 +157,7 @@ PosixConsole::PosixConsole(int inputFd)
       inputIsTerminal_(isatty(inputFd) == 1) {}
 
 PosixConsole::~PosixConsole() {
+  endKeyWait();
   if (!saved_) return;
   for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
     sigaction(kAbortSignals[i], &saved_->abort[i], nullptr);
@@ -117,35 +188,78 @@ void PosixConsole::armAbortKeys() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, keep ? nullptr : &saved_->pipe);
 
-  // The terminal would echo the Ctrl-C stroke as "^C" beside the program's
-  // own; the stroke is consumed, so it is not shown. Only a run in the
+  // Keys typed during the run are not shown, neither in the console lines
+  // nor as "^C" beside the program's own; they are not read either, so
+  // they stay in the terminal for the next program. Only a run in the
   // foreground may change its terminal's modes.
+  constexpr tcflag_t kEchoes = ECHO | ECHOCTL | ECHONL;
   if (!keep && inputIsTerminal_ && tcgetpgrp(inputFd_) == getpgrp() &&
       tcgetattr(inputFd_, &saved_->terminal) == 0 &&
-      (saved_->terminal.c_lflag & ECHOCTL) != 0) {
+      (saved_->terminal.c_lflag & kEchoes) != 0) {
     termios quiet = saved_->terminal;
-    quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+    quiet.c_lflag &= ~kEchoes;
     saved_->terminalChanged = SetModes(inputFd_, quiet) == 0;
   }
 }
 
-void PosixConsole::waitForKey() {
-  TerminalModes modes(inputFd_);
-  if (!modes.saved()) return;
+void PosixConsole::prepareKeyWait() {
+  if (keyWait_) return;
+  keyWait_ = std::make_unique<KeyWait>();
+  // A termination asked for before the wait ends it at once: nobody may be
+  // left to strike a key.
+  const int pending = gPendingAbort.load(std::memory_order_relaxed);
+  gKeyWaitEnding = pending == SIGTERM || pending == SIGHUP ? 1 : 0;
 
-  // Keys struck during the pause are not shown; they are discarded with
-  // the rest below.
-  termios quiet = modes.original();
-  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  // SIGINT is passed over and SIGTERM and SIGHUP end the wait, whether the
+  // abort keys were armed before the error or not. A signal ignored when
+  // the wait began stays ignored.
+  struct sigaction hold {};
+  hold.sa_handler = MarkKeyWaitSignal;
+  sigemptyset(&hold.sa_mask);
+  hold.sa_flags = 0;
+  for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
+    sigaction(kAbortSignals[i], nullptr, &keyWait_->signals[i]);
+    if (keyWait_->signals[i].sa_handler != SIG_IGN) {
+      sigaction(kAbortSignals[i], &hold, nullptr);
+    }
+  }
+
+  // From the prompt on, keys are not shown, and Ctrl-C is a byte that the
+  // wait passes over rather than a signal. Line mode stays on until the
+  // keys struck ahead are discarded.
+  keyWait_->modesSaved = tcgetattr(inputFd_, &keyWait_->modes) == 0;
+  if (!keyWait_->modesSaved) return;
+  termios quiet = keyWait_->modes;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ISIG));
   SetModes(inputFd_, quiet);
+}
 
-  Pause();
+void PosixConsole::endKeyWait() {
+  if (!keyWait_) return;
+  if (keyWait_->modesSaved) SetModes(inputFd_, keyWait_->modes);
+  for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
+    sigaction(kAbortSignals[i], &keyWait_->signals[i], nullptr);
+  }
+  keyWait_.reset();
+}
+
+void PosixConsole::waitForKey() {
+  prepareKeyWait();
+  if (keyWait_->modesSaved && !gKeyWaitEnding) {
+    Pause();
+    readOneStroke();
+  }
+  endKeyWait();
+}
+
+void PosixConsole::readOneStroke() {
+  if (gKeyWaitEnding) return;
   tcflush(inputFd_, TCIFLUSH);
 
-  // One byte at a time, unbuffered, and Ctrl-C as a byte rather than a
-  // signal, so that the abort keys can be passed over here.
-  termios raw = quiet;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ISIG));
+  // One byte at a time, unbuffered.
+  termios raw{};
+  if (tcgetattr(inputFd_, &raw) != 0) return;
+  raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetModes(inputFd_, raw);
@@ -154,20 +268,16 @@ void PosixConsole::waitForKey() {
     unsigned char key;
     const ssize_t got = read(inputFd_, &key, 1);
     if (got == 1) {
-      // All three abort keys come as 0x03. Ctrl-Alt-C comes as ESC 0x03 and
-      // ends the wait on its ESC, as it should: it is not an abort key.
+      // All three abort keys come as 0x03. Ctrl-Alt-C comes as ESC 0x03, a
+      // stroke of its own that ends the wait: it is not an abort key.
       if (key == kCtrlC) continue;
+      TakeRestOfStroke(inputFd_, key);
       return;
     }
     // SIGINT sent from outside or a resized window does not end the wait;
-    // SIGTERM and SIGHUP do, since nobody may be left to strike a key. End
-    // of input or EIO means the terminal is gone: nothing will ever come, so
-    // the wait ends.
-    if (got < 0 && errno == EINTR) {
-      const int pending = gPendingAbort.load(std::memory_order_relaxed);
-      if (pending == SIGTERM || pending == SIGHUP) return;
-      continue;
-    }
+    // SIGTERM and SIGHUP do. End of input or EIO means the terminal is
+    // gone: nothing will ever come, so the wait ends.
+    if (got < 0 && errno == EINTR && !gKeyWaitEnding) continue;
     return;
   }
 }

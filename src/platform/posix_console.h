@@ -34,18 +34,31 @@ class PosixConsole : public ConsoleDevice {
   // standard output is a dropped write, not the end of the run.
   void armAbortKeys() override;
 
+  // From here to the end of the key wait, SIGINT and Ctrl-C end nothing,
+  // SIGTERM and SIGHUP end the wait, and typed keys are not shown; for a
+  // wait that is not under way yet, as its prompt is shown.
+  void prepareKeyWait() override;
+
   // REQUIRES: the input is a terminal. Returns at once if its modes cannot
-  // be read. Also ends when the terminal goes away.
+  // be read. Also ends when the terminal goes away. An escape sequence or a
+  // UTF-8 character is taken whole, as far as it comes within a few tens of
+  // milliseconds. Signal handlers and modes are put back as they were when
+  // the wait was prepared.
   void waitForKey() override;
 
  private:
   struct SavedDispositions;
+  struct KeyWait;
+
+  void readOneStroke();
+  void endKeyWait();
 
   int inputFd_;
   std::unique_ptr<ByteSink> output_;
   bool outputIsTerminal_;
   bool inputIsTerminal_;
   std::unique_ptr<SavedDispositions> saved_;
+  std::unique_ptr<KeyWait> keyWait_;
 };
 
 }  // namespace rollcall

@@ -143,6 +143,7 @@ class Run {
     ShowFatalErrorReport(message, FailedStep(which, step_), console_);
     closeReportQuietly();
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
+      device_.prepareKeyWait();
       console_.endLine();
       console_.printText("Hit any key to return to system");
       device_.waitForKey();

@@ -18,6 +18,7 @@ class FakeConsole : public ConsoleDevice {
     ++armed;
     if (onArm) onArm();
   }
+  void prepareKeyWait() override { ++preparedWaits; }
   void waitForKey() override {
     ++waits;
     if (onWait) onWait();
@@ -27,6 +28,7 @@ class FakeConsole : public ConsoleDevice {
   bool terminalOutput = false;
   bool terminalInput = false;
   int armed = 0;
+  int preparedWaits = 0;
   int waits = 0;
   std::function<void()> onArm;
   std::function<void()> onWait;
