@@ -312,6 +312,85 @@ TEST_F(KeyWaitTest, TerminalModesAreRestored) {
   EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
 }
 
+// Every byte of the stroke is taken and nothing after it: the "x" typed
+// behind each stays unread.
+TEST_F(KeyWaitTest, AKeyThatSendsSeveralBytesIsOneStroke) {
+  struct Case {
+    const char* name;
+    std::string_view keys;
+    ssize_t unread;
+  } cases[] = {
+      {"arrow", "\x1b[Dx", 1},
+      {"F1", "\x1bOPx", 1},
+      {"F1 on the Linux console", "\x1b[[Ax", 1},
+      {"Ctrl-Right", "\x1b[1;5Cx", 1},
+      {"Ctrl-Alt-C", "\x1b\x03x", 1},
+      {"Alt-Up", "\x1b\x1b[Ax", 1},
+      {"UTF-8 character", "\xc3\xa9x", 1},
+      {"Escape alone", "\x1b", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended_ = std::promise<void>();
+    PosixConsole console(slave_);
+    startWait(console);
+    awaitKeyRead();
+    type(c.keys);
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(unreadKeys(), c.unread);
+  }
+}
+
+TEST_F(KeyWaitTest, TheRestOfASequenceMayComeALittleLater) {
+  PosixConsole console(slave_);
+  startWait(console);
+  awaitKeyRead();
+  type("\x1b[");
+  std::this_thread::sleep_for(10ms);
+  type("D");
+  ASSERT_TRUE(waitEnded());
+  EXPECT_EQ(unreadKeys(), 0);
+}
+
+// With the keys not armed, SIGINT would end the process; from the moment
+// the wait is prepared it ends nothing, the pause included, and afterwards
+// the handler found is back.
+TEST_F(KeyWaitTest, InterruptSignalInThePauseOfAnUnarmedWait) {
+  ASSERT_EQ(DispositionOf(SIGINT).handler, SIG_DFL);
+  PosixConsole console(slave_);
+  startWait(console);
+  for (int tries = 0; tries < 10000; ++tries) {
+    termios modes{};
+    ASSERT_EQ(tcgetattr(slave_, &modes), 0);
+    if ((modes.c_lflag & ISIG) == 0) break;
+    std::this_thread::sleep_for(1ms);
+  }
+  pthread_kill(waiter_.native_handle(), SIGINT);
+  awaitKeyRead();
+  type("x");
+  ASSERT_TRUE(waitEnded());
+  EXPECT_EQ(DispositionOf(SIGINT).handler, SIG_DFL);
+  for (int signal : {SIGTERM, SIGHUP}) {
+    EXPECT_EQ(DispositionOf(signal).handler, SIG_DFL);
+  }
+}
+
+TEST_F(KeyWaitTest, SignalsIgnoredStayIgnoredDuringTheWait) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  sigaction(SIGTERM, &ignore, &previous);
+  PosixConsole console(slave_);
+  startWait(console);
+  awaitKeyRead();
+  EXPECT_EQ(DispositionOf(SIGTERM).handler, SIG_IGN);
+  EXPECT_NE(DispositionOf(SIGINT).handler, SIG_DFL);
+  type("x");
+  ASSERT_TRUE(waitEnded());
+  EXPECT_EQ(DispositionOf(SIGTERM).handler, SIG_IGN);
+  sigaction(SIGTERM, &previous, nullptr);
+}
+
 TEST_F(KeyWaitTest, WaitEndsWhenTheTerminalGoes) {
   PosixConsole console(slave_);
   startWait(console);

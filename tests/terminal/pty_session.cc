@@ -10,6 +10,7 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -324,6 +325,26 @@ int PtySession::pendingInput() const {
   int count = 0;
   if (ioctl(slave_, FIONREAD, &count) != 0) Fail("FIONREAD");
   return count;
+}
+
+std::string PtySession::takeInput() {
+  // A reader of its own that does not block, leaving the program's open
+  // file description as it was.
+  int reader = open(ptsname(master_), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (reader < 0) Fail("open the terminal");
+  std::string input;
+  char buffer[256];
+  for (;;) {
+    // In canonical mode one read takes one line.
+    ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n > 0) {
+      input.append(buffer, static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  close(reader);
+  return input;
 }
 
 }  // namespace rollcall::testing

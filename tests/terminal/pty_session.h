@@ -96,6 +96,9 @@ class PtySession {
   // Bytes typed that the program has not read yet (in canonical mode, of
   // finished lines only).
   int pendingInput() const;
+  // Reads those bytes from the terminal, as the next program would; for
+  // after the program has ended.
+  std::string takeInput();
 
  private:
   void readLoop();
