@@ -163,15 +163,19 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
   files.printerFailure = "Device unavailable";
   console.terminalOutput = true;
   console.terminalInput = true;
+  // Ctrl-C must not end the run once the prompt can be seen.
+  console.onPrepareWait = [&] { console.sink.bytes += "<prepared>"; };
   console.onWait = [&] { console.sink.bytes += "<key>"; };
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nDevice unavailable in ROLLCALL while opening the report "
-            "channel\r\n\r\nHit any key to return to system<key>\r\n");
+            "channel\r\n<prepared>\r\nHit any key to return to "
+            "system<key>\r\n");
 
   FakeConsole redirectedInput;
   redirectedInput.terminalOutput = true;
   EXPECT_EQ(RunRollcall({}, files, redirectedInput), 1);
+  EXPECT_EQ(redirectedInput.preparedWaits, 0);
   EXPECT_EQ(redirectedInput.waits, 0);
 }
 

@@ -7,8 +7,9 @@
 
 namespace rollcall::testing {
 
-// A console whose output is kept in memory. `onArm` and `onWait` let a test
-// act at the moment the run arms the abort keys or waits for a key.
+// A console whose output is kept in memory. `onArm`, `onPrepareWait` and
+// `onWait` let a test act at the moment the run arms the abort keys,
+// prepares the key wait or waits for a key.
 class FakeConsole : public ConsoleDevice {
  public:
   ByteSink& output() override { return sink; }
@@ -18,7 +19,10 @@ class FakeConsole : public ConsoleDevice {
     ++armed;
     if (onArm) onArm();
   }
-  void prepareKeyWait() override { ++preparedWaits; }
+  void prepareKeyWait() override {
+    ++preparedWaits;
+    if (onPrepareWait) onPrepareWait();
+  }
   void waitForKey() override {
     ++waits;
     if (onWait) onWait();
@@ -31,6 +35,7 @@ class FakeConsole : public ConsoleDevice {
   int preparedWaits = 0;
   int waits = 0;
   std::function<void()> onArm;
+  std::function<void()> onPrepareWait;
   std::function<void()> onWait;
 };
 
