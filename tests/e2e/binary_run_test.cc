@@ -88,7 +88,7 @@ TEST(BinaryRunTest, MissingUserDirectoryShowsTheUserFileAbort) {
           "Error Occurred tyring to read PXUSERS in the NOWHERE\\ path\r\n"
           "Program aborted...\r\n"
           "\r\n"
-          "Path not found in ROLLCALL while opening the user file\r\n");
+          "Path not found in ROLLCALL while opening NOWHERE\\pxusers.dat\r\n");
   EXPECT_EQ(board::ReadFile(dir / "OUT.TXT"), kBannerReport);
 }
 

@@ -103,34 +103,34 @@ TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
        "Error Occurred trying to read PXSYSDAT file\r\n"
        "Program aborted...\r\n"
        "\r\n"
-       "Path/File access error in ROLLCALL while opening the system data "
-       "file\r\n",
+       "Path/File access error in ROLLCALL while opening pxsysdat.sys\r\n",
        false},
       {"output file", "", "OUT.TXT", "Path not found",
        "Error Occurred trying to write output to OUT.TXT\r\n"
        "Program aborted...\r\n"
        "\r\n"
-       "Path not found in ROLLCALL while opening the report file\r\n",
+       "Path not found in ROLLCALL while opening the report file "
+       "OUT.TXT\r\n",
        false},
       {"user file", "BOARD\\", "BOARD\\pxusers.dat", "Path not found",
        kBannerConsole +
            "Error Occurred tyring to read PXUSERS in the BOARD\\ path\r\n"
            "Program aborted...\r\n"
            "\r\n"
-           "Path not found in ROLLCALL while opening the user file\r\n",
+           "Path not found in ROLLCALL while opening BOARD\\pxusers.dat\r\n",
        true},
       {"user file, empty directory", "", "pxusers.dat", "Bad file name",
        kBannerConsole +
            "Error Occurred tyring to read PXUSERS in the  path\r\n"
            "Program aborted...\r\n"
            "\r\n"
-           "Bad file name in ROLLCALL while opening the user file\r\n",
+           "Bad file name in ROLLCALL while opening pxusers.dat\r\n",
        true},
       {"no message", "", "pxsysdat.sys", "",
        "Error Occurred trying to read PXSYSDAT file\r\n"
        "Program aborted...\r\n"
        "\r\n"
-       "Unprintable error in ROLLCALL while opening the system data file\r\n",
+       "Unprintable error in ROLLCALL while opening pxsysdat.sys\r\n",
        false},
   };
   for (const auto& c : cases) {
@@ -153,8 +153,8 @@ TEST_F(RollcallRunTest, MissingPrinterIsAFatalErrorWithoutAnAbort) {
   files.printerFailure = "Device unavailable";
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
-            "\r\nDevice unavailable in ROLLCALL while opening the report "
-            "channel\r\n");
+            "\r\nDevice unavailable in ROLLCALL while opening printer "
+            "LPT1:\r\n");
 }
 
 TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
@@ -164,8 +164,8 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
   console.onWait = [&] { console.sink.bytes += "<key>"; };
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
-            "\r\nDevice unavailable in ROLLCALL while opening the report "
-            "channel\r\n\r\nHit any key to return to system<key>\r\n");
+            "\r\nDevice unavailable in ROLLCALL while opening printer "
+            "LPT1:\r\n\r\nHit any key to return to system<key>\r\n");
 
   FakeConsole redirectedInput;
   redirectedInput.terminalOutput = true;
@@ -181,8 +181,7 @@ TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
   } exhausted;
   EXPECT_EQ(RunRollcall({}, exhausted, console), 1);
   EXPECT_EQ(console.sink.bytes,
-            "\r\nOut of memory in ROLLCALL while reading the system data "
-            "file\r\n");
+            "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n");
 }
 
 // A user file that raises an abort mark as record `markAt` is read.
