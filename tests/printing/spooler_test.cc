@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -89,6 +90,22 @@ class SpoolerTest : public ::testing::Test {
     return run.exitStatus;
   }
 
+  // Runs a command line of the README in `board` with the shell, the
+  // program found on PATH as `rollcall`.
+  void recipe(const fs::path& board, const std::string& commandLine) {
+    CommandOptions options;
+    options.workingDirectory = board;
+    const char* path = std::getenv("PATH");
+    options.environment = {
+        {"PATH", fs::path(ROLLCALL_BINARY).parent_path().string() + ":" +
+                     (path ? path : "/usr/bin:/bin")},
+        cups_->serverSetting()};
+    options.timeout = kJobTime;
+    const CommandResult run =
+        RunCommand({"/bin/sh", "-c", commandLine}, options);
+    EXPECT_EQ(run.exitStatus, 0) << commandLine << "\n" << run.output;
+  }
+
   // The bytes the printer gets, as a printer path that is a plain file
   // receives them.
   std::string printerBytes(const fs::path& board, const std::string& charset) {
@@ -124,10 +141,15 @@ TEST_F(SpoolerTest, RawQueueReceivesTheReportsBytes) {
   const std::string expected = printerBytes(board, "CP437");
   ASSERT_NE(expected.find("Page 7"), std::string::npos);
 
-  list(board, {{"ROLLCALL_LPT1", "|lpr -l"}});
+  recipe(board, "ROLLCALL_LPT1='|lpr -l' rollcall");
   const std::optional<std::string> job = printed("text");
   ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
   EXPECT_EQ(*job, expected);
+
+  recipe(board, "rollcall /F:USERS.LST && lpr -l USERS.LST");
+  const std::optional<std::string> fromFile = printed("text");
+  ASSERT_TRUE(fromFile.has_value()) << "nothing reached the printer";
+  EXPECT_EQ(*fromFile, board::ReadFile(board / "USERS.LST"));
 }
 
 // ---- The rendered form ----
@@ -221,25 +243,17 @@ std::map<char32_t, char32_t> TextFilterGlyphs() {
   return testing::GlyphCharacters(font.output);
 }
 
-TEST_F(SpoolerTest, RenderedQueuePrintsEveryReportPageOnOnePdfPage) {
-  addQueue("pdf", kPdfQueue);
-  const std::map<char32_t, char32_t> glyphs = TextFilterGlyphs();
-  ASSERT_FALSE(glyphs.empty()) << "no character map in the monospace font";
-
-  const fs::path board = sampleBoard();
-  const std::string expected = printerBytes(board, "UTF-8");
-  list(board, {{"ROLLCALL_LPT1", "|lpr -o cpi=12 -o lpi=7"},
-               {"ROLLCALL_CHARSET", "UTF-8"}});
-  const std::optional<std::string> job = printed("pdf");
-  ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
-  ASSERT_EQ(job->rfind("%PDF-", 0), 0u) << job->substr(0, 200);
-  board::WriteFile(dir_ / "job.pdf", *job);
-  PdfPages pdf(dir_ / "job.pdf", glyphs);
-
-  // Before the first form feed the banner and the total, then a section
-  // for every report page; what follows the closing form feed holds no
-  // text and may or may not take a sheet of its own.
-  std::vector<std::string> sections = Split(expected, "\f");
+// Checks that the PDF `job` shows `report` page for page. Before the first
+// form feed the report holds the banner and the total, then a section for
+// every report page; what follows the closing form feed holds no text and
+// may or may not take a sheet of its own.
+void ExpectPagesOf(const std::string& report, const std::string& job,
+                   const fs::path& pdfFile,
+                   const std::map<char32_t, char32_t>& glyphs) {
+  ASSERT_EQ(job.rfind("%PDF-", 0), 0u) << job.substr(0, 200);
+  board::WriteFile(pdfFile, job);
+  PdfPages pdf(pdfFile, glyphs);
+  std::vector<std::string> sections = Split(report, "\f");
   ASSERT_EQ(Shown(Split(sections.back(), "\r\n")).size(), 0u);
   sections.pop_back();
   const int pages = pdf.count();
@@ -263,6 +277,34 @@ TEST_F(SpoolerTest, RenderedQueuePrintsEveryReportPageOnOnePdfPage) {
   }
 }
 
+TEST_F(SpoolerTest, RenderedQueuePrintsEveryReportPageOnOnePdfPage) {
+  addQueue("pdf", kPdfQueue);
+  const std::map<char32_t, char32_t> glyphs = TextFilterGlyphs();
+  ASSERT_FALSE(glyphs.empty()) << "no character map in the monospace font";
+  const fs::path board = sampleBoard();
+
+  recipe(board,
+         "ROLLCALL_CHARSET=UTF-8 ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' "
+         "rollcall");
+  const std::optional<std::string> job = printed("pdf");
+  ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
+  {
+    SCOPED_TRACE("through the printer");
+    ExpectPagesOf(printerBytes(board, "UTF-8"), *job, dir_ / "job.pdf", glyphs);
+  }
+
+  recipe(board,
+         "ROLLCALL_CHARSET=UTF-8 rollcall /F:USERS.LST && "
+         "lpr -o cpi=12 -o lpi=7 USERS.LST");
+  const std::optional<std::string> fromFile = printed("pdf");
+  ASSERT_TRUE(fromFile.has_value()) << "nothing reached the printer";
+  {
+    SCOPED_TRACE("from a file");
+    ExpectPagesOf(board::ReadFile(board / "USERS.LST"), *fromFile,
+                  dir_ / "file.pdf", glyphs);
+  }
+}
+
 TEST_F(SpoolerTest, RenderedQueueShowsCodePage437Names) {
   addQueue("pdf", kPdfQueue);
   const std::map<char32_t, char32_t> glyphs = TextFilterGlyphs();
@@ -276,8 +318,9 @@ TEST_F(SpoolerTest, RenderedQueueShowsCodePage437Names) {
                             board::RecordBuilder().userName("\xA5"
                                                             "ANDU ARA\xA4"
                                                             "A")});
-  list(board, {{"ROLLCALL_LPT1", "|lpr -o cpi=12 -o lpi=7"},
-               {"ROLLCALL_CHARSET", "UTF-8"}});
+  recipe(board,
+         "ROLLCALL_CHARSET=UTF-8 ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' "
+         "rollcall");
   const std::optional<std::string> job = printed("pdf");
   ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
   board::WriteFile(dir_ / "job.pdf", *job);
