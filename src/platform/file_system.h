@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/byte_sink.h"
@@ -32,6 +34,16 @@ class FileSystem {
 
   // The printer LPT1:. Throws "Device unavailable" when there is none.
   virtual std::unique_ptr<ByteSink> openPrinter() = 0;
+
+  // Where the printer is and the setting that chose it, as error reports
+  // name it, e.g. "/dev/lp0 (ROLLCALL_LPT1)".
+  virtual std::string printerLocation() { return "LPT1:"; }
+
+  // A setting of the host's environment (ROLLCALL_CHARSET, ...); nullopt
+  // when it is not set.
+  virtual std::optional<std::string> setting(std::string_view /*name*/) {
+    return std::nullopt;
+  }
 };
 
 }  // namespace rollcall

@@ -159,4 +159,12 @@ std::unique_ptr<ByteSink> PosixFileSystem::openPrinter() {
   return OpenPrinterDevice(environment_);
 }
 
+std::string PosixFileSystem::printerLocation() {
+  return PrinterLocation(environment_);
+}
+
+std::optional<std::string> PosixFileSystem::setting(std::string_view name) {
+  return environment_(name);
+}
+
 }  // namespace rollcall

@@ -29,6 +29,8 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override;
   std::unique_ptr<ByteSink> openOutput(std::string_view name) override;
   std::unique_ptr<ByteSink> openPrinter() override;
+  std::string printerLocation() override;
+  std::optional<std::string> setting(std::string_view name) override;
 
  private:
   EnvironmentLookup environment_;

@@ -55,6 +55,20 @@ std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment) {
   return ParsePrinterTimeout(environment("ROLLCALL_LPT1_TIMEOUT"));
 }
 
+std::string PrinterLocation(const EnvironmentLookup& environment) {
+  const PrinterSetting setting =
+      ParsePrinterSetting(environment("ROLLCALL_LPT1"));
+  switch (setting.kind) {
+    case PrinterSetting::Kind::kNone:
+      return "(ROLLCALL_LPT1 empty)";
+    case PrinterSetting::Kind::kCommand:
+      return "|" + setting.text + " (ROLLCALL_LPT1)";
+    case PrinterSetting::Kind::kPath:
+      break;
+  }
+  return setting.text + " (ROLLCALL_LPT1)";
+}
+
 std::unique_ptr<ByteSink> OpenPrinterDevice(
     const EnvironmentLookup& environment) {
   const PrinterSetting setting =

@@ -33,6 +33,11 @@ std::chrono::milliseconds ParsePrinterTimeout(
 // The device timeout that `environment` sets.
 std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment);
 
+// The printer as error reports name it: the path, or the command after
+// its `|`, then "(ROLLCALL_LPT1)"; "(ROLLCALL_LPT1 empty)" when the setting
+// gives no printer.
+std::string PrinterLocation(const EnvironmentLookup& environment);
+
 // Opens the printer as `environment` sets it. Throws RunError "Device
 // unavailable" when there is no printer there, and the message that fits
 // for a printer that is there but fails.

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "userdata/system_data_file.h"
+#include "userdata/user_file.h"
+
 namespace rollcall {
 
 namespace {
@@ -41,18 +44,28 @@ void ShowFatalErrorReport(std::string_view message, std::string_view step,
        std::string(message) + " in ROLLCALL while " + std::string(step));
 }
 
-std::string_view FailedStep(ErrorAbort which, std::string_view stepUnderWay) {
+std::string FailedStep(ErrorAbort which, std::string_view stepUnderWay,
+                       std::string_view outputFileName,
+                       std::string_view userFileDirectory) {
   switch (which) {
     case ErrorAbort::kSystemFile:
-      return "opening the system data file";
+      return std::string("opening ") + kSystemDataFileName;
     case ErrorAbort::kOutputFile:
-      return "opening the report file";
+      return "opening " + ReportFileTarget(outputFileName);
     case ErrorAbort::kUserFile:
-      return "opening the user file";
+      return "opening " + UserFile::FileName(userFileDirectory);
     case ErrorAbort::kNone:
       break;
   }
-  return stepUnderWay;
+  return std::string(stepUnderWay);
+}
+
+std::string ReportFileTarget(std::string_view fileName) {
+  return "the report file " + std::string(fileName);
+}
+
+std::string PrinterTarget(std::string_view printerLocation) {
+  return "printer " + std::string(printerLocation);
 }
 
 }  // namespace rollcall

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/run_error.h"
@@ -19,7 +20,15 @@ void ShowFatalErrorReport(std::string_view message, std::string_view step,
                           PrintChannel& console);
 
 // The location of an error: the step under way, or the opening that an
-// error abort covered.
-std::string_view FailedStep(ErrorAbort which, std::string_view stepUnderWay);
+// error abort covered, naming its file: pxsysdat.sys, the /F: value
+// `outputFileName` or the user file of `userFileDirectory`.
+std::string FailedStep(ErrorAbort which, std::string_view stepUnderWay,
+                       std::string_view outputFileName,
+                       std::string_view userFileDirectory);
+
+// The report channel as locations name it: "the report file " and the /F:
+// value, or "printer " and where the printer is (/dev/lp0 (ROLLCALL_LPT1)).
+std::string ReportFileTarget(std::string_view fileName);
+std::string PrinterTarget(std::string_view printerLocation);
 
 }  // namespace rollcall

@@ -7,10 +7,13 @@
 
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
+#include "print/character_set.h"
+#include "print/cp437_utf8_sink.h"
 #include "print/print_channel.h"
 #include "report/report_channel.h"
 #include "report/report_pass.h"
 #include "run/banner.h"
+#include "run/character_set_setting.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
 #include "run/exit_status.h"
@@ -22,6 +25,7 @@
 #include "userdata/index_builder.h"
 #include "userdata/name_index.h"
 #include "userdata/system_data_file.h"
+#include "userdata/user_file.h"
 #include "userdata/user_record.h"
 
 namespace rollcall {
@@ -57,6 +61,9 @@ class Run {
 
  private:
   void sequence(const std::vector<std::string>& arguments) {
+    step_ = "reading the settings";
+    useCharacterSet(ReadCharacterSet(fileSystem_));
+
     step_ = "making the name index";
     index_ = std::make_unique<NameIndex>();
 
@@ -69,16 +76,23 @@ class Run {
 
     device_.armAbortKeys();
 
-    step_ = "reading the system data file";
+    step_ = std::string("reading ") + kSystemDataFileName;
     settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
 
-    step_ = "opening the report channel";
-    report_.emplace(OpenReportChannel(fileSystem_, OptionValue(text, "/F:")));
+    const std::string fileName = OptionValue(text, "/F:");
+    const std::string target =
+        fileName.empty() ? PrinterTarget(fileSystem_.printerLocation())
+                         : ReportFileTarget(fileName);
+    step_ = "opening " + target;
+    report_.emplace(OpenReportChannel(fileSystem_, fileName));
+    if (characterSet_ == CharacterSet::kUtf8) transcodeReport();
 
-    step_ = "showing the banner";
+    // The console never fails: what can fail from here on is the report.
+    const std::string writing = "writing to " + target;
+    step_ = writing;
     ShowBanner(console_, report_->channel);
 
-    step_ = "reading the user file";
+    step_ = "reading " + UserFile::FileName(settings_.userFileDirectory);
     BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
                    console_);
     statusLine("Reading Completed");
@@ -93,13 +107,37 @@ class Run {
     statusLine(" ");
     statusLine("sort of file ended");
 
-    step_ = "printing the report";
+    step_ = writing;
     RunReportPass(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
                   settings_.page, console_, report_->channel);
     PrintClosingFormFeed(report_->channel);
 
-    step_ = "closing the report";
+    step_ = "closing " + target;
     closeReport();
+  }
+
+  // In UTF-8 the console's bytes leave it through the transcoding sink; so
+  // far nothing has been written, so the channel starts afresh on it.
+  void useCharacterSet(CharacterSet characterSet) {
+    characterSet_ = characterSet;
+    if (characterSet != CharacterSet::kUtf8) return;
+    consoleSink_ = std::make_unique<Cp437Utf8Sink>(
+        device_.output(), Cp437Utf8Sink::Delivery::kAsWritten);
+    console_ = PrintChannel::Console(*consoleSink_, device_.outputIsTerminal());
+  }
+
+  // The report channel just opened, its bytes passed on in UTF-8. A disk
+  // file still receives 512-byte blocks; everything else each statement.
+  void transcodeReport() {
+    ReportChannel& opened = *report_;
+    const bool printer = opened.channel.kind() == PrintChannel::Kind::kPrinter;
+    const bool diskFile = !printer && !opened.sink->isCharacterDevice();
+    auto sink = std::make_unique<Cp437Utf8Sink>(
+        std::move(opened.sink), diskFile ? Cp437Utf8Sink::Delivery::kInBlocks
+                                         : Cp437Utf8Sink::Delivery::kAsWritten);
+    PrintChannel channel =
+        printer ? PrintChannel::Printer(*sink) : PrintChannel::File(*sink);
+    report_.emplace(ReportChannel{std::move(sink), std::move(channel)});
   }
 
   void statusLine(std::string_view text) {
@@ -140,7 +178,11 @@ class Run {
     ShowErrorAbort(which, console_,
                    OptionValue(settings_.commandLineText, "/F:"),
                    settings_.userFileDirectory);
-    ShowFatalErrorReport(message, FailedStep(which, step_), console_);
+    ShowFatalErrorReport(
+        message,
+        FailedStep(which, step_, OptionValue(settings_.commandLineText, "/F:"),
+                   settings_.userFileDirectory),
+        console_);
     closeReportQuietly();
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
       device_.prepareKeyWait();
@@ -154,12 +196,14 @@ class Run {
 
   FileSystem& fileSystem_;
   ConsoleDevice& device_;
+  std::unique_ptr<ByteSink> consoleSink_;  // the UTF-8 form, when chosen
   PrintChannel console_;
+  CharacterSet characterSet_ = CharacterSet::kCodePage437;
   RunSettings settings_;
   std::unique_ptr<NameIndex> index_;
   UserRecord buffer_;
   std::optional<ReportChannel> report_;
-  std::string_view step_ = "starting";
+  std::string step_ = "starting";
 };
 
 }  // namespace

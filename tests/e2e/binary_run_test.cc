@@ -88,8 +88,60 @@ TEST(BinaryRunTest, MissingUserDirectoryShowsTheUserFileAbort) {
           "Error Occurred tyring to read PXUSERS in the NOWHERE\\ path\r\n"
           "Program aborted...\r\n"
           "\r\n"
-          "Path not found in ROLLCALL while opening the user file\r\n");
+          "Path not found in ROLLCALL while opening NOWHERE\\pxusers.dat\r\n");
   EXPECT_EQ(board::ReadFile(dir / "OUT.TXT"), kBannerReport);
+}
+
+TEST(BinaryRunTest, ErrorLocationNamesTheFileOrThePrinterAndItsSetting) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> arguments;
+    std::string ending;
+  } cases[] = {
+      {"printer default",
+       {},
+       {},
+       "\r\nDevice unavailable in ROLLCALL while opening printer /dev/lp0 "
+       "(ROLLCALL_LPT1)\r\n"},
+      {"printer path",
+       {{"ROLLCALL_LPT1", "/nonexistent/lp"}},
+       {},
+       "\r\nDevice unavailable in ROLLCALL while opening printer "
+       "/nonexistent/lp (ROLLCALL_L\r\nPT1)\r\n"},
+      {"printer command",
+       {{"ROLLCALL_LPT1", "|cat >/dev/null; exit 3"}},
+       {},
+       "Total Entries: 0 \r\n"
+       "\r\nDevice I/O error in ROLLCALL while closing printer |cat "
+       ">/dev/null; exit 3 (ROLL\r\nCALL_LPT1)\r\n"},
+      {"report file",
+       {},
+       {"/F:NODIR\\OUT.TXT"},
+       "Program aborted...\r\n"
+       "\r\nPath not found in ROLLCALL while opening the report file "
+       "NODIR\\OUT.TXT\r\n"},
+      {"character set",
+       {{"ROLLCALL_CHARSET", "latin1"}},
+       {"/F:OUT.TXT"},
+       "\r\nROLLCALL_CHARSET must be CP437 or UTF-8 in ROLLCALL while "
+       "reading the settings\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.environment.empty() && c.arguments.empty() &&
+        fs::exists("/dev/lp0")) {
+      continue;  // this machine has a printer there
+    }
+    ScopedTempDir dir;
+    ProcessOptions options;
+    options.environment = c.environment;
+    ProcessResult result = RunIn(dir, c.arguments, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    ASSERT_GE(result.output.size(), c.ending.size()) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - c.ending.size()),
+              c.ending);
+  }
 }
 
 struct BoardFiles {

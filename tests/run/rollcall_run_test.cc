@@ -4,6 +4,9 @@
 
 #include <csignal>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "board/board_builder.h"
 #include "platform/abort_signal.h"
@@ -92,6 +95,132 @@ TEST_F(RollcallRunTest, BadPageLengthEndsTheRunBeforeAnyFileIsOpened) {
   }
 }
 
+TEST_F(RollcallRunTest, UnknownCharacterSetEndsTheRunBeforeAnyFileIsOpened) {
+  for (const char* value : {"latin1", "", "UTF-16"}) {
+    SCOPED_TRACE(value);
+    FakeConsole fresh;
+    MemoryFileSystem empty;
+    empty.settings["ROLLCALL_CHARSET"] = value;
+    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, empty, fresh), 1);
+    EXPECT_EQ(fresh.sink.bytes,
+              "\r\nROLLCALL_CHARSET must be CP437 or UTF-8 in ROLLCALL while "
+              "reading the settings\r\n");
+    EXPECT_TRUE(empty.files.empty());
+    EXPECT_TRUE(empty.outputs.empty());
+    EXPECT_EQ(fresh.armed, 0);
+  }
+}
+
+// The characters of a report line as a terminal shows them: its printable
+// bytes in code page 437, its code points in UTF-8 (control characters left
+// out in both). Empty optional for bytes that are not valid UTF-8.
+std::optional<std::u32string> ShownCharacters(std::string_view line,
+                                              bool utf8) {
+  std::u32string shown;
+  for (std::size_t i = 0; i < line.size();) {
+    auto byte = static_cast<unsigned char>(line[i]);
+    char32_t code = byte;
+    std::size_t length = 1;
+    if (utf8 && byte >= 0x80) {
+      length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+      if (length < 2 || i + length > line.size()) return std::nullopt;
+      code = byte & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        auto next = static_cast<unsigned char>(line[i + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = code << 6 | (next & 0x3F);
+      }
+    }
+    if (code >= 0x20) shown.push_back(code);
+    i += length;
+  }
+  return shown;
+}
+
+std::vector<std::string> Lines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(report.substr(start, end - start));
+  }
+  lines.push_back(report.substr(start));
+  return lines;
+}
+
+TEST_F(RollcallRunTest, Utf8ReportKeepsEveryLabelAtItsColumn) {
+  files.files["pxusers.dat"] = board::UserFile({
+      board::RecordBuilder()
+          .userName("FRAN\x80OIS M\x9ALLER")
+          .address("\xC9\xCD\xBB"
+                   " Stra\xE1"
+                   "e 5, K\x94"
+                   "ln")
+          .phone("555-0101")
+          .birthDate("01-02-60"),  // never logged on: NUL bytes there
+      board::RecordBuilder()
+          .userName("\xA5"
+                    "O\xA4"
+                    "O \x8E"
+                    "BERG")
+          .address("Caf\x82 \xB3\xDA\xC4\xBF \xFF\x7F")
+          .lastOn("11-30-94"),
+  });
+  EXPECT_EQ(run({"/F:CP437.TXT"}), 0);
+  files.settings["ROLLCALL_CHARSET"] = "CP437";
+  EXPECT_EQ(run({"/F:SAME.TXT"}), 0);
+  files.settings["ROLLCALL_CHARSET"] = "utf-8";
+  EXPECT_EQ(run({"/F:UTF8.TXT"}), 0);
+
+  const std::string& board = report("CP437.TXT");
+  EXPECT_EQ(report("SAME.TXT"), board);
+  const std::string& utf8 = report("UTF8.TXT");
+  EXPECT_NE(utf8.find("User Name: FRAN\u00C7OIS M\u00DCLLER"),
+            std::string::npos);
+  EXPECT_NE(utf8.find("\u00D1O\u00F1O \u00C4BERG"), std::string::npos);
+  EXPECT_NE(utf8.find("\u2554\u2550\u2557 Stra\u00DFe 5, K\u00F6ln"),
+            std::string::npos);
+  EXPECT_EQ(utf8.find('\0'), std::string::npos);
+  EXPECT_NE(board.find('\0'), std::string::npos);
+
+  const std::vector<std::string> boardLines = Lines(board);
+  const std::vector<std::string> utf8Lines = Lines(utf8);
+  ASSERT_EQ(utf8Lines.size(), boardLines.size());
+  for (std::size_t i = 0; i < boardLines.size(); ++i) {
+    SCOPED_TRACE(boardLines[i]);
+    std::optional<std::u32string> inBoard =
+        ShownCharacters(boardLines[i], false);
+    std::optional<std::u32string> inUtf8 = ShownCharacters(utf8Lines[i], true);
+    ASSERT_TRUE(inUtf8.has_value()) << "not UTF-8: " << utf8Lines[i];
+    ASSERT_EQ(inUtf8->size(), inBoard->size());
+    // Every ASCII character, the labels among them, at the same column.
+    for (std::size_t column = 0; column < inBoard->size(); ++column) {
+      if ((*inBoard)[column] < 0x7F) {
+        EXPECT_EQ((*inUtf8)[column], (*inBoard)[column]) << "column " << column;
+      }
+    }
+  }
+}
+
+TEST_F(RollcallRunTest, Utf8PrinterAndConsoleCarryTheSameLines) {
+  files.files["pxusers.dat"] =
+      board::UserFile({board::RecordBuilder().userName("J\x81RGEN")});
+  EXPECT_EQ(run({}), 0);
+  const std::string board = report("LPT1:");
+  const std::string console437 = console.sink.bytes;
+
+  FakeConsole utf8Console;
+  files.settings["ROLLCALL_CHARSET"] = "UTF8";
+  EXPECT_EQ(RunRollcall({}, files, utf8Console), 0);
+  // The same lines, with the letter in UTF-8 and the never-set dates' NUL
+  // bytes left out.
+  std::string expected = board;
+  expected.replace(expected.find("J\x81RGEN"), 6, "J\u00FCRGEN");
+  std::erase(expected, '\0');
+  EXPECT_EQ(report("LPT1:"), expected);
+  EXPECT_EQ(utf8Console.sink.bytes, console437);
+}
+
 TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
   struct Case {
     const char* name;
@@ -105,34 +234,34 @@ TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
        "Error Occurred trying to read PXSYSDAT file\r\n"
        "Program aborted...\r\n"
        "\r\n"
-       "Path/File access error in ROLLCALL while opening the system data "
-       "file\r\n",
+       "Path/File access error in ROLLCALL while opening pxsysdat.sys\r\n",
        false},
       {"output file", "", "OUT.TXT", "Path not found",
        "Error Occurred trying to write output to OUT.TXT\r\n"
        "Program aborted...\r\n"
        "\r\n"
-       "Path not found in ROLLCALL while opening the report file\r\n",
+       "Path not found in ROLLCALL while opening the report file "
+       "OUT.TXT\r\n",
        false},
       {"user file", "BOARD\\", "BOARD\\pxusers.dat", "Path not found",
        kBannerConsole +
            "Error Occurred tyring to read PXUSERS in the BOARD\\ path\r\n"
            "Program aborted...\r\n"
            "\r\n"
-           "Path not found in ROLLCALL while opening the user file\r\n",
+           "Path not found in ROLLCALL while opening BOARD\\pxusers.dat\r\n",
        true},
       {"user file, empty directory", "", "pxusers.dat", "Bad file name",
        kBannerConsole +
            "Error Occurred tyring to read PXUSERS in the  path\r\n"
            "Program aborted...\r\n"
            "\r\n"
-           "Bad file name in ROLLCALL while opening the user file\r\n",
+           "Bad file name in ROLLCALL while opening pxusers.dat\r\n",
        true},
       {"no message", "", "pxsysdat.sys", "",
        "Error Occurred trying to read PXSYSDAT file\r\n"
        "Program aborted...\r\n"
        "\r\n"
-       "Unprintable error in ROLLCALL while opening the system data file\r\n",
+       "Unprintable error in ROLLCALL while opening pxsysdat.sys\r\n",
        false},
   };
   for (const auto& c : cases) {
@@ -155,8 +284,8 @@ TEST_F(RollcallRunTest, MissingPrinterIsAFatalErrorWithoutAnAbort) {
   files.printerFailure = "Device unavailable";
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
-            "\r\nDevice unavailable in ROLLCALL while opening the report "
-            "channel\r\n");
+            "\r\nDevice unavailable in ROLLCALL while opening printer "
+            "LPT1:\r\n");
 }
 
 TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
@@ -168,9 +297,8 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
   console.onWait = [&] { console.sink.bytes += "<key>"; };
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
-            "\r\nDevice unavailable in ROLLCALL while opening the report "
-            "channel\r\n<prepared>\r\nHit any key to return to "
-            "system<key>\r\n");
+            "\r\nDevice unavailable in ROLLCALL while opening printer "
+            "LPT1:\r\n<prepared>\r\nHit any key to return to system<key>\r\n");
 
   FakeConsole redirectedInput;
   redirectedInput.terminalOutput = true;
@@ -187,8 +315,7 @@ TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
   } exhausted;
   EXPECT_EQ(RunRollcall({}, exhausted, console), 1);
   EXPECT_EQ(console.sink.bytes,
-            "\r\nOut of memory in ROLLCALL while reading the system data "
-            "file\r\n");
+            "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n");
 }
 
 // A user file that raises an abort mark as record `markAt` is read.

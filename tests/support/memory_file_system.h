@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -18,12 +19,19 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override;
   std::unique_ptr<ByteSink> openOutput(std::string_view name) override;
   std::unique_ptr<ByteSink> openPrinter() override;
+  std::optional<std::string> setting(std::string_view name) override {
+    auto found = settings.find(name);
+    if (found == settings.end()) return std::nullopt;
+    return found->second;
+  }
 
   std::map<std::string, std::string, std::less<>> files;
   std::map<std::string, std::string, std::less<>> failOpen;
   // What was written to each output name, and to the printer ("LPT1:").
   std::map<std::string, std::shared_ptr<MemorySink>, std::less<>> outputs;
   std::string printerFailure;  // when set, openPrinter throws it
+  // The host's environment settings (ROLLCALL_CHARSET, ...).
+  std::map<std::string, std::string, std::less<>> settings;
 
  private:
   std::unique_ptr<RandomAccessFile> openBoardFile(std::string_view name);

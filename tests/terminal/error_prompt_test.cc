@@ -31,7 +31,7 @@ const std::vector<std::string> kFailureRows = {
     "Error Occurred tyring to read PXUSERS in the NOWHERE\\ path",
     "Program aborted...",
     "",
-    "Path not found in ROLLCALL while opening the user file",
+    "Path not found in ROLLCALL while opening NOWHERE\\pxusers.dat",
 };
 
 // The prompt, and the line end that follows the key.
@@ -129,7 +129,8 @@ TEST_F(ErrorPromptTest, RedirectedInputOrOutputGetsNoPrompt) {
                   "path\r\n"
                   "Program aborted...\r\n"
                   "\r\n"
-                  "Path not found in ROLLCALL while opening the user file\r\n");
+                  "Path not found in ROLLCALL while opening "
+                  "NOWHERE\\pxusers.dat\r\n");
     EXPECT_EQ(session.output(), "");
     EXPECT_TRUE(SameModes(session.initialModes(), session.modes()));
   }
