@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/abort_signal.h"
+#include "platform/gathering_sink.h"
 #include "platform/standard_output_sink.h"
 
 namespace rollcall {
@@ -82,11 +83,18 @@ PosixConsole::PosixConsole() : PosixConsole(STDIN_FILENO) {}
 
 PosixConsole::PosixConsole(int inputFd)
     : inputFd_(inputFd),
-      output_(std::make_unique<StandardOutputSink>()),
+      standardOutput_(std::make_unique<StandardOutputSink>()),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
-      inputIsTerminal_(isatty(inputFd) == 1) {}
+      inputIsTerminal_(isatty(inputFd) == 1) {
+  output_ = std::make_unique<GatheringSink>(
+      *standardOutput_, outputIsTerminal_
+                            ? GatheringSink::Delivery::kEveryStatement
+                            : GatheringSink::Delivery::kWhenFull);
+}
 
 PosixConsole::~PosixConsole() {
+  // Nothing gathered is lost, even when the run did not flush.
+  output().flush();
   if (!saved_) return;
   for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
     sigaction(kAbortSignals[i], &saved_->abort[i], nullptr);

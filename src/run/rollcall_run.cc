@@ -38,7 +38,15 @@ class Run {
         console_(PrintChannel::Console(device.output(),
                                        device.outputIsTerminal())) {}
 
+  // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
+    const int status = runToItsEnd(arguments);
+    flushConsole();
+    return status;
+  }
+
+ private:
+  int runToItsEnd(const std::vector<std::string>& arguments) {
     try {
       sequence(arguments);
       return kExitNormal;
@@ -55,7 +63,6 @@ class Run {
     }
   }
 
- private:
   void sequence(const std::vector<std::string>& arguments) {
     step_ = "making the name index";
     index_ = std::make_unique<NameIndex>();
@@ -74,6 +81,7 @@ class Run {
 
     step_ = "opening the report channel";
     report_.emplace(OpenReportChannel(fileSystem_, OptionValue(text, "/F:")));
+    report_->channel.deliverAfter(device_.output());
 
     step_ = "showing the banner";
     ShowBanner(console_, report_->channel);
@@ -85,6 +93,9 @@ class Run {
     statusLine("Sort of file begining");
 
     step_ = "sorting the name index";
+    // The console shows everything so far before the sort, a long stretch
+    // without output.
+    console_.deliverGathered();
     if (OptionPresent(text, "/BUBBLE")) {
       StepBackSort(*index_, console_);
     } else {
@@ -110,9 +121,16 @@ class Run {
 
   void closeReport() {
     if (!report_) return;
+    // Closing may wait for the printer: the console is shown up to here.
+    flushConsole();
     ReportChannel report = std::move(*report_);
     report_.reset();
     report.close();
+  }
+
+  void flushConsole() {
+    console_.flush();
+    device_.output().flush();
   }
 
   // Closing after an abort or an error keeps what was written; a failure to
@@ -145,6 +163,8 @@ class Run {
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
       console_.endLine();
       console_.printText("Hit any key to return to system");
+      console_.endStatement();
+      flushConsole();
       device_.waitForKey();
       console_.endLine();
     }
@@ -167,6 +187,7 @@ int RunRollcall(const std::vector<std::string>& arguments,
                 FileSystem& fileSystem, ConsoleDevice& console) {
   if (auto text = UsageRequest(arguments)) {
     console.output().write(*text);
+    console.output().flush();
     return kExitNormal;
   }
   // A run in a process that ran one before starts with no abort pending.
