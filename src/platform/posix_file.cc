@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/host_error.h"
 
@@ -37,8 +38,10 @@ void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   if (size > aheadCapacity_) {
     ahead_.reset();
     aheadCapacity_ = 0;
-    // Not zeroed first: the read fills every byte.
-    ahead_ = std::make_unique_for_overwrite<char[]>(size);
+    // Not zeroed first: the read fills every byte. Without the memory the
+    // reads are simply not served from it.
+    ahead_.reset(new (std::nothrow) char[size]);
+    if (!ahead_) return;
     aheadCapacity_ = size;
   }
   readFromFile(offset, std::span<char>(ahead_.get(), size));
