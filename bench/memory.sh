@@ -2,7 +2,9 @@
 # The peak memory of a run on a board of 10000 users, set against the
 # program's own start-up footprint (`rollcall --version`): both as the
 # maximum resident set size that /usr/bin/time -v reports. The goal is a run
-# within 2 MB (2048 KB) of the start-up; the script fails when it is missed.
+# within 4 MB (4096 KB) of the start-up, the user file of 10000 records
+# (3 MB) held whole for the report pass included; the script fails when it
+# is missed.
 #
 #   bench/memory.sh BUILD_DIR     (BUILD_DIR holds rollcall and makeboard)
 set -euo pipefail
@@ -12,7 +14,7 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 build=$(realpath "$1")
-goal_kb=2048
+goal_kb=4096
 users=10000
 
 if [ ! -x /usr/bin/time ]; then

@@ -1,9 +1,9 @@
 // The whole run, in process, on a board of 10000 users: the real host file
 // system in a scratch folder, the report written to a file there, the
 // console discarded. Each run is set against its floor, the least the host
-// must do for the same work: the user file read twice in 315-byte
-// positioned reads (the index pass and the report pass) and the report's
-// bytes written in 512-byte writes. The summary of bench_main.cc prints the
+// must do for the same work: the user file read twice in 64 KB reads (the
+// index pass and the report pass) and the report's bytes written in
+// 512-byte writes. The summary of bench_main.cc prints the
 // ratio of each run to its floor (named NAME/bare_loop).
 //
 //   WholeRun/default         the default sort, users in no order
@@ -29,7 +29,6 @@
 #include "platform/posix_file_system.h"
 #include "run/rollcall_run.h"
 #include "support/temp_dir.h"
-#include "userdata/user_record.h"
 
 namespace rollcall {
 namespace {
@@ -84,12 +83,10 @@ class ScratchBoard {
     const int fd = ::open(userFile_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status;
     ::fstat(fd, &status);
-    const off_t size = record_layout::kRecordSize;
-    const off_t records = (status.st_size + size / 2) / size;
-    RecordBytes bytes;
-    for (off_t n = 0; n < records; ++n) {
-      benchmark::DoNotOptimize(
-          ::pread(fd, bytes.data(), bytes.size(), n * size));
+    static std::array<char, 65536> block;
+    for (off_t offset = 0; offset < status.st_size;
+         offset += static_cast<off_t>(block.size())) {
+      benchmark::DoNotOptimize(::pread(fd, block.data(), block.size(), offset));
       benchmark::ClobberMemory();
     }
     ::close(fd);

@@ -13,6 +13,16 @@ class ByteSink {
   // Passes all of `bytes` on, or throws.
   virtual void write(std::string_view bytes) = 0;
 
+  // A print statement has ended with the bytes written so far. A sink that
+  // gathers a statement's items delivers them now; the others pass them on
+  // as they come and have nothing to do. A wrapper passes it on.
+  virtual void endStatement() {}
+
+  // Delivers everything the sink has gathered, if it gathers at all. The
+  // run asks for it at every ending and before every wait. A wrapper passes
+  // it on.
+  virtual void flush() {}
+
   // Finishes the output: everything written is delivered, nothing is added.
   // Throws when the last bytes cannot be delivered. Idempotent.
   virtual void close() {}

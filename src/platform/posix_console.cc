@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "platform/abort_signal.h"
+#include "platform/gathering_sink.h"
 #include "platform/standard_output_sink.h"
 
 namespace rollcall {
@@ -152,11 +153,18 @@ PosixConsole::PosixConsole() : PosixConsole(STDIN_FILENO) {}
 
 PosixConsole::PosixConsole(int inputFd)
     : inputFd_(inputFd),
-      output_(std::make_unique<StandardOutputSink>()),
+      standardOutput_(std::make_unique<StandardOutputSink>()),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
-      inputIsTerminal_(isatty(inputFd) == 1) {}
+      inputIsTerminal_(isatty(inputFd) == 1) {
+  output_ = std::make_unique<GatheringSink>(
+      *standardOutput_, outputIsTerminal_
+                            ? GatheringSink::Delivery::kEveryStatement
+                            : GatheringSink::Delivery::kWhenFull);
+}
 
 PosixConsole::~PosixConsole() {
+  // Nothing gathered is lost, even when the run did not flush.
+  output().flush();
   endKeyWait();
   if (!saved_) return;
   for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {

@@ -12,6 +12,11 @@ namespace rollcall {
 // three abort keys, since the terminal sends Ctrl-C, Ctrl-Shift-C and Ctrl-C
 // with Caps Lock as the same byte.
 //
+// Standard output is written a print statement at a time when it is a
+// terminal; redirected to a file or a pipe, it is gathered into writes of a
+// few KB (see GatheringSink), which the run flushes at every ending and
+// before every wait.
+//
 // Not copyable; one per process, since signal dispositions are the
 // process's. The dispositions found when the keys were armed are put back
 // when the console goes.
@@ -54,6 +59,8 @@ class PosixConsole : public ConsoleDevice {
   void endKeyWait();
 
   int inputFd_;
+  std::unique_ptr<ByteSink> standardOutput_;
+  // What output() gives: standard output, gathered.
   std::unique_ptr<ByteSink> output_;
   bool outputIsTerminal_;
   bool inputIsTerminal_;

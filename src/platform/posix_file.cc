@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "platform/host_error.h"
 
@@ -19,6 +21,35 @@ std::int32_t PosixFile::length() {
 }
 
 void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
+  // Within the bytes read ahead: [offset, offset + size) inside them.
+  const std::int64_t skip = offset - aheadOffset_;
+  if (aheadSize_ > 0 && skip >= 0 &&
+      skip <= static_cast<std::int64_t>(aheadSize_) &&
+      out.size() <= aheadSize_ - static_cast<std::size_t>(skip)) {
+    std::memcpy(out.data(), ahead_.get() + skip, out.size());
+    return;
+  }
+  readFromFile(offset, out);
+}
+
+void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
+  aheadSize_ = 0;
+  if (offset < 0 || size == 0) return;
+  if (size > aheadCapacity_) {
+    ahead_.reset();
+    aheadCapacity_ = 0;
+    // Not zeroed first: the read fills every byte. Without the memory the
+    // reads are simply not served from it.
+    ahead_.reset(new (std::nothrow) char[size]);
+    if (!ahead_) return;
+    aheadCapacity_ = size;
+  }
+  readFromFile(offset, std::span<char>(ahead_.get(), size));
+  aheadOffset_ = offset;
+  aheadSize_ = size;
+}
+
+void PosixFile::readFromFile(std::int64_t offset, std::span<char> out) {
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = RetryInterrupted([&] {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "platform/file_descriptor.h"
@@ -16,9 +18,19 @@ class PosixFile : public RandomAccessFile {
 
   std::int32_t length() override;
   void readAt(std::int64_t offset, std::span<char> out) override;
+  void readAhead(std::int64_t offset, std::size_t size) override;
 
  private:
+  // One positioned read after another until `out` is full or the file
+  // ends; the rest of `out` is zeroed.
+  void readFromFile(std::int64_t offset, std::span<char> out);
+
   FileDescriptor fd_;
+  // The bytes read ahead: `aheadSize_` of them from `aheadOffset_` on.
+  std::unique_ptr<char[]> ahead_;
+  std::size_t aheadCapacity_ = 0;
+  std::int64_t aheadOffset_ = 0;
+  std::size_t aheadSize_ = 0;
 };
 
 }  // namespace rollcall

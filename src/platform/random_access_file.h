@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -18,6 +19,13 @@ class RandomAccessFile {
   // file are zero; reaching the end is not an error. Throws RunError on a
   // read fault.
   virtual void readAt(std::int64_t offset, std::span<char> out) = 0;
+
+  // The `size` bytes from `offset` on are about to be read: the file may
+  // read them now, in place of what it read ahead before, and serve the
+  // reads that lie within them from memory. Such a read gives the bytes a
+  // read would have given at this moment. Only a hint: by default nothing
+  // is read ahead. Throws RunError on a read fault.
+  virtual void readAhead(std::int64_t /*offset*/, std::size_t /*size*/) {}
 };
 
 }  // namespace rollcall

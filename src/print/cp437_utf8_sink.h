@@ -32,6 +32,10 @@ class Cp437Utf8Sink : public ByteSink {
   Cp437Utf8Sink(std::unique_ptr<ByteSink> target, Delivery delivery);
 
   void write(std::string_view bytes) override;
+  void endStatement() override { target_->endStatement(); }
+  // A disk file's partial block waits for the close: the file still gets
+  // whole blocks.
+  void flush() override { target_->flush(); }
   // Delivers what a block still holds, then closes the target.
   void close() override;
   bool isCharacterDevice() const override {

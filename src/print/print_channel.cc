@@ -34,6 +34,12 @@ int ColumnAfter(std::string_view bytes, int column) {
   return column;
 }
 
+bool HasControlByte(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+    return !IsPrintable(static_cast<unsigned char>(byte));
+  });
+}
+
 }  // namespace
 
 PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
@@ -117,7 +123,7 @@ void PrintChannel::endLine() {
   emitLineEnd();
   // Everything but a disk file, a character device among them, receives
   // each statement as it ends.
-  if (!blockWrites_) flush();
+  endStatement();
 }
 
 void PrintChannel::moveToColumnOne() {
@@ -130,10 +136,31 @@ void PrintChannel::moveToColumnOne() {
   deliverItem();
 }
 
+void PrintChannel::endStatement() {
+  if (blockWrites_) return;
+  flush();
+  sink_->endStatement();
+}
+
+void PrintChannel::deliverGathered() {
+  flush();
+  sink_->flush();
+}
+
 void PrintChannel::writeTracked(std::string_view bytes) {
   if (kind_ == Kind::kFile) {
     // A file line never breaks; only a carriage return moves its column.
     column = ColumnAfter(bytes, column);
+    emit(bytes);
+    return;
+  }
+  // Most items are printable text that fits the line: counted at once. The
+  // printer breaks a line as its last column fills, so there the item must
+  // end before it.
+  const long end = column + static_cast<long>(bytes.size());
+  if ((kind_ == Kind::kConsole ? end <= width : end < width) &&
+      !HasControlByte(bytes)) {
+    column = static_cast<int>(end);
     emit(bytes);
     return;
   }
@@ -206,6 +233,9 @@ void PrintChannel::deliverItem() {
 }
 
 void PrintChannel::flush() {
+  if (earlier_ != nullptr && (blockUsed_ > 0 || !pending_.empty())) {
+    earlier_->flush();
+  }
   if (blockUsed_ > 0) {
     // Emptied before the write: nothing is retried when it fails.
     std::size_t used = blockUsed_;

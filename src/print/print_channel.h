@@ -54,9 +54,21 @@ class PrintChannel {
   void endLine();
   // Console only: back to column 1 of the current screen line.
   void moveToColumnOne();
+  // Ends a statement that leaves its line open, as endLine ends one that
+  // closes it: the sink learns where each statement ends (ByteSink::
+  // endStatement), so that a terminal can show it in one write.
+  void endStatement();
 
-  // Delivers what a file channel still holds. Does not close the sink.
+  // Delivers what the channel still holds. Does not close the sink.
   void flush();
+  // Delivers what the channel holds and what its sink has gathered: for
+  // console lines that must show before a long stretch without output.
+  void deliverGathered();
+
+  // From here on, everything `earlier` has gathered is delivered before any
+  // byte of this channel: console lines shown before a report line go out
+  // before it, and before a printer that stalls can hold the run.
+  void deliverAfter(ByteSink& earlier) { earlier_ = &earlier; }
 
   // The text of a number: a sign character ("-", or a space for zero and
   // positive values) and the digits; single-precision values are rounded to
@@ -79,6 +91,7 @@ class PrintChannel {
 
   Kind kind_;
   ByteSink* sink_;
+  ByteSink* earlier_ = nullptr;
   bool smartTerminal_;
   // A disk file collects its bytes in `block_`; every other channel in
   // `pending_` until the item or statement ends.

@@ -28,6 +28,10 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   UserFile file = UserFile::Open(fileSystem, userFileDirectory);
   index.entryCount = file.recordCount();
   const std::int32_t last = std::min(index.entryCount, indexed);
+  // Records come in key order, so the file is read whole, once: every
+  // record printed lies in it. A record number past the recount (a file
+  // that shrank) is read by itself.
+  file.readAhead(1, last);
   for (std::int32_t e = 1; e <= last; ++e) {
     LookForAbort();
     file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);

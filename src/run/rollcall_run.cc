@@ -42,7 +42,15 @@ class Run {
         console_(PrintChannel::Console(device.output(),
                                        device.outputIsTerminal())) {}
 
+  // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
+    const int status = runToItsEnd(arguments);
+    flushConsole();
+    return status;
+  }
+
+ private:
+  int runToItsEnd(const std::vector<std::string>& arguments) {
     try {
       sequence(arguments);
       return kExitNormal;
@@ -59,7 +67,6 @@ class Run {
     }
   }
 
- private:
   void sequence(const std::vector<std::string>& arguments) {
     step_ = "reading the settings";
     useCharacterSet(ReadCharacterSet(fileSystem_));
@@ -86,6 +93,7 @@ class Run {
     step_ = "opening " + target;
     report_.emplace(OpenReportChannel(fileSystem_, fileName));
     if (characterSet_ == CharacterSet::kUtf8) transcodeReport();
+    report_->channel.deliverAfter(device_.output());
 
     // The console never fails: what can fail from here on is the report.
     const std::string writing = "writing to " + target;
@@ -99,6 +107,9 @@ class Run {
     statusLine("Sort of file begining");
 
     step_ = "sorting the name index";
+    // The console shows everything so far before the sort, a long stretch
+    // without output.
+    console_.deliverGathered();
     if (OptionPresent(text, "/BUBBLE")) {
       StepBackSort(*index_, console_);
     } else {
@@ -148,9 +159,16 @@ class Run {
 
   void closeReport() {
     if (!report_) return;
+    // Closing may wait for the printer: the console is shown up to here.
+    flushConsole();
     ReportChannel report = std::move(*report_);
     report_.reset();
     report.close();
+  }
+
+  void flushConsole() {
+    console_.flush();
+    device_.output().flush();
   }
 
   // Closing after an abort or an error keeps what was written; a failure to
@@ -188,6 +206,8 @@ class Run {
       device_.prepareKeyWait();
       console_.endLine();
       console_.printText("Hit any key to return to system");
+      console_.endStatement();
+      flushConsole();
       device_.waitForKey();
       console_.endLine();
     }
@@ -212,6 +232,7 @@ int RunRollcall(const std::vector<std::string>& arguments,
                 FileSystem& fileSystem, ConsoleDevice& console) {
   if (auto text = UsageRequest(arguments)) {
     console.output().write(*text);
+    console.output().flush();
     return kExitNormal;
   }
   // A run in a process that ran one before starts with no abort pending.

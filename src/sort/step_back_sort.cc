@@ -12,6 +12,9 @@ void StepBackSort(NameIndex& index, PrintChannel& console) {
   console.moveToColumnOne();
   console.printText("Sort Pass Number");
   console.printNumber(1.0f);
+  console.endStatement();
+  // Nothing more is shown until the passes end.
+  console.deliverGathered();
 
   AbortChecks checks;
   StepBackPasses(index, checks);

@@ -1,10 +1,19 @@
 #include "userdata/index_builder.h"
 
+#include <algorithm>
+
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "userdata/user_file.h"
 
 namespace rollcall {
+
+namespace {
+
+// The file is read in order, in blocks of whole records of about 64 KB.
+constexpr std::int32_t kRecordsPerBlock = 208;
+
+}  // namespace
 
 void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
                     NameIndex& index, UserRecord& buffer,
@@ -26,11 +35,15 @@ void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
 
   for (std::int32_t i = 1; i <= count; ++i) {
     LookForAbort();
+    if ((i - 1) % kRecordsPerBlock == 0) {
+      file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
+    }
     file.readRecord(i, buffer);
     LookForAbort();
     console.moveToColumnOne();
     console.printText("Reading Record");
     console.printNumber(static_cast<float>(i));
+    console.endStatement();
     index.setEntry(i, SortKey(buffer.userName), static_cast<float>(i));
   }
 }

@@ -25,12 +25,25 @@ std::int32_t RecordCount(std::int32_t length) {
 
 std::int32_t UserFile::recordCount() { return RecordCount(file_->length()); }
 
+namespace {
+
+std::int64_t RecordOffset(std::int32_t n) {
+  return (std::int64_t{n} - 1) * std::int64_t{record_layout::kRecordSize};
+}
+
+}  // namespace
+
 void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
   if (n < 1) throw RunError("Bad record number");
-  std::int64_t offset =
-      (std::int64_t{n} - 1) * std::int64_t{record_layout::kRecordSize};
-  file_->readAt(offset, bytes_);
+  file_->readAt(RecordOffset(n), bytes_);
   DecodeUserRecordInto(bytes_, buffer);
+}
+
+void UserFile::readAhead(std::int32_t first, std::int32_t last) {
+  if (first < 1 || last < first) return;
+  file_->readAhead(
+      RecordOffset(first),
+      static_cast<std::size_t>(last - first + 1) * record_layout::kRecordSize);
 }
 
 }  // namespace rollcall

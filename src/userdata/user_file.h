@@ -32,6 +32,11 @@ class UserFile {
   // Throws RunError "Bad record number" for n below 1.
   void readRecord(std::int32_t n, UserRecord& buffer);
 
+  // Records `first` to `last` (from 1) are read next: the file may read
+  // them at once and serve their reads from memory. The results are those
+  // of reading each of them now.
+  void readAhead(std::int32_t first, std::int32_t last);
+
  private:
   std::unique_ptr<RandomAccessFile> file_;
   RecordBytes bytes_{};

@@ -1,0 +1,212 @@
+// The whole program as a process, side by side with what it is measured
+// against, on one board of 10000 users in no order, the report written to a
+// file:
+//
+//   Process/rollcall/stdout_file   rollcall /F:REPORT.LST, standard output
+//   Process/rollcall/stdout_null   to a file or to /dev/null
+//   Process/naive/stdout_file      naive_rollcall (bench/naive_rollcall.cc):
+//   Process/naive/stdout_null      fread, std::sort, fprintf, same report
+//   Process/floor                  the bytes moved: `cat` the user file
+//                                  twice to /dev/null, `cat` the report into
+//                                  a file
+//   Process/floor_512              the same, the report written in 512-byte
+//                                  writes as rollcall must (`dd obs=512`)
+//   Process/rollcall/bubble_reverse  /BUBBLE on 10000 names in reverse order
+//
+// Each is timed by the wall clock from the start of the process to its end,
+// one run per repetition; the summary of bench_main.cc prints the best and
+// the median of the repetitions as ratios. The naive program's report is
+// compared with rollcall's once, byte for byte, before anything is timed.
+
+#include "process_bench.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/board_builder.h"
+#include "board/generated_users.h"
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsers = 10000;
+constexpr int kRepetitions = 21;
+
+// Runs `program` in `dir` with standard output into `output` and waits for
+// it; returns its exit status, or -1 when it did not end normally.
+int Spawn(const fs::path& dir, const std::vector<std::string>& program,
+          const fs::path& output) {
+  std::vector<char*> argv;
+  for (const std::string& arg : program) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A board in a scratch folder of its own, removed at the end.
+class ProcessBoard {
+ public:
+  explicit ProcessBoard(board::NameOrder order) {
+    board::WriteBoard(dir_.path(), board::GeneratedUsers(kUsers, order));
+  }
+
+  const fs::path& dir() const { return dir_.path(); }
+  fs::path path(const char* name) const { return dir_ / name; }
+
+ private:
+  testing::ScopedTempDir dir_;
+};
+
+const ProcessBoard& Board() {
+  static const ProcessBoard board(board::NameOrder::kScattered);
+  return board;
+}
+
+const ProcessBoard& ReverseBoard() {
+  static const ProcessBoard board(board::NameOrder::kDescending);
+  return board;
+}
+
+std::vector<std::string> Rollcall() {
+  return {ROLLCALL_BINARY, "/F:REPORT.LST"};
+}
+
+std::vector<std::string> Naive() {
+  return {NAIVE_BINARY, "users/PXUSERS.DAT", "NAIVE.LST"};
+}
+
+// Whether the naive program writes the same report as rollcall, found once.
+bool SameReports() {
+  static const bool same = [] {
+    const ProcessBoard& board = Board();
+    const bool ran = Spawn(board.dir(), Rollcall(), "/dev/null") == 0 &&
+                     Spawn(board.dir(), Naive(), "/dev/null") == 0;
+    const bool equal = ran && board::ReadFile(board.path("REPORT.LST")) ==
+                                  board::ReadFile(board.path("NAIVE.LST"));
+    std::fprintf(stderr, "naive report against rollcall's, byte for byte: %s\n",
+                 equal ? "identical" : "DIFFERENT");
+    return equal;
+  }();
+  return same;
+}
+
+// One timed run per iteration, of all of `programs` one after the other.
+void TimeProcesses(benchmark::State& state, const ProcessBoard& board,
+                   const std::vector<std::vector<std::string>>& programs,
+                   const std::vector<fs::path>& outputs) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      if (Spawn(board.dir(), programs[i], outputs[i]) != 0) {
+        state.SkipWithError("the program did not end normally");
+        return;
+      }
+    }
+    const std::chrono::duration<double> took =
+        std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+  }
+}
+
+void RunRollcall(benchmark::State& state, const char* stdoutPath) {
+  const ProcessBoard& board = Board();
+  TimeProcesses(state, board, {Rollcall()},
+                {stdoutPath ? fs::path(stdoutPath) : board.path("STDOUT")});
+}
+
+void RunNaive(benchmark::State& state, const char* stdoutPath) {
+  const ProcessBoard& board = Board();
+  if (!SameReports()) {
+    state.SkipWithError("the naive program's report differs from rollcall's");
+    return;
+  }
+  TimeProcesses(state, board, {Naive()},
+                {stdoutPath ? fs::path(stdoutPath) : board.path("STDOUT")});
+}
+
+void RunFloor(benchmark::State& state) {
+  const ProcessBoard& board = Board();
+  if (!SameReports()) {  // leaves a report to copy
+    state.SkipWithError("no report to copy");
+    return;
+  }
+  const std::string users = "users/PXUSERS.DAT";
+  TimeProcesses(state, board, {{"cat", users, users}, {"cat", "REPORT.LST"}},
+                {"/dev/null", board.path("FLOOR.LST")});
+}
+
+void RunFloor512(benchmark::State& state) {
+  const ProcessBoard& board = Board();
+  if (!SameReports()) {
+    state.SkipWithError("no report to copy");
+    return;
+  }
+  const std::string users = "users/PXUSERS.DAT";
+  TimeProcesses(state, board,
+                {{"cat", users, users},
+                 {"dd", "if=REPORT.LST", "of=FLOOR.LST", "ibs=131072",
+                  "obs=512", "status=none"}},
+                {"/dev/null", "/dev/null"});
+}
+
+void RunBubble(benchmark::State& state) {
+  const ProcessBoard& board = ReverseBoard();
+  TimeProcesses(state, board, {{ROLLCALL_BINARY, "/BUBBLE", "/F:REPORT.LST"}},
+                {board.path("STDOUT")});
+}
+
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+void Configure(benchmark::internal::Benchmark* benchmark, int repetitions) {
+  benchmark->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(repetitions)
+      ->ComputeStatistics("min", Fastest)
+      ->DisplayAggregatesOnly(true);
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  using benchmark::RegisterBenchmark;
+  Configure(RegisterBenchmark(kProcessRollcallFile, RunRollcall, nullptr),
+            kRepetitions);
+  Configure(RegisterBenchmark(kProcessNaiveFile, RunNaive, nullptr),
+            kRepetitions);
+  Configure(RegisterBenchmark(kProcessRollcallNull, RunRollcall, "/dev/null"),
+            kRepetitions);
+  Configure(RegisterBenchmark(kProcessNaiveNull, RunNaive, "/dev/null"),
+            kRepetitions);
+  Configure(RegisterBenchmark(kProcessFloor, RunFloor), kRepetitions);
+  Configure(RegisterBenchmark(kProcessFloor512, RunFloor512), kRepetitions);
+  Configure(RegisterBenchmark(kProcessBubble, RunBubble), 3);
+  return true;
+}();
+
+}  // namespace
+}  // namespace rollcall

@@ -1,0 +1,15 @@
+#pragma once
+
+// The names of the whole-process benchmarks, which the summary sets side
+// by side.
+namespace rollcall {
+
+inline constexpr char kProcessRollcallFile[] = "Process/rollcall/stdout_file";
+inline constexpr char kProcessRollcallNull[] = "Process/rollcall/stdout_null";
+inline constexpr char kProcessNaiveFile[] = "Process/naive/stdout_file";
+inline constexpr char kProcessNaiveNull[] = "Process/naive/stdout_null";
+inline constexpr char kProcessFloor[] = "Process/floor";
+inline constexpr char kProcessFloor512[] = "Process/floor_512";
+inline constexpr char kProcessBubble[] = "Process/rollcall/bubble_reverse";
+
+}  // namespace rollcall

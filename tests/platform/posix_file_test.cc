@@ -1,0 +1,88 @@
+#include "platform/posix_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFileTest : public ::testing::Test {
+ protected:
+  // Seven records of 315 bytes and 200 bytes of an eighth, every byte
+  // telling its offset.
+  PosixFileTest() : path_(dir_ / "PXUSERS.DAT") {
+    for (int i = 0; i < 7 * 315 + 200; ++i) {
+      bytes_ += static_cast<char>(i * 7 + i / 251);
+    }
+    write(bytes_);
+  }
+
+  void write(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  PosixFile open() const {
+    return PosixFile(FileDescriptor(::open(path_.c_str(), O_RDONLY)));
+  }
+
+  static std::string read(PosixFile& file, std::int64_t offset,
+                          std::size_t size) {
+    std::string out(size, '#');
+    file.readAt(offset, out);
+    return out;
+  }
+
+  testing::ScopedTempDir dir_;
+  fs::path path_;
+  std::string bytes_;
+};
+
+TEST_F(PosixFileTest, ReadsAfterReadingAheadGiveThePlainReadsBytes) {
+  PosixFile plain = open();
+  PosixFile ahead = open();
+  // Two records ahead, then the rest of the file and past its end.
+  struct Read {
+    std::int64_t offset;
+    std::size_t size;
+  } reads[] = {
+      {0, 315},    {315, 315},  {630, 315},  {310, 10},   {2205, 315},
+      {2520, 315}, {2405, 200}, {2404, 201}, {9000, 315}, {0, 2520},
+  };
+  ahead.readAhead(315, 630);
+  for (const Read& r : reads) {
+    SCOPED_TRACE(r.offset);
+    EXPECT_EQ(read(ahead, r.offset, r.size), read(plain, r.offset, r.size));
+  }
+  ahead.readAhead(0, 8 * 315);
+  for (const Read& r : reads) {
+    SCOPED_TRACE(r.offset);
+    EXPECT_EQ(read(ahead, r.offset, r.size), read(plain, r.offset, r.size));
+  }
+  // The partial last record: its bytes, then zeros.
+  EXPECT_EQ(read(ahead, 2205, 315),
+            bytes_.substr(2205) + std::string(115, '\0'));
+}
+
+TEST_F(PosixFileTest, ReadsOutsideWhatWasReadAheadSeeTheFileAsItIsNow) {
+  PosixFile file = open();
+  file.readAhead(0, 2 * 315);
+  write(bytes_.substr(0, 315 + 158));
+  EXPECT_EQ(read(file, 630, 315), std::string(315, '\0'));
+  EXPECT_EQ(read(file, 315, 315), bytes_.substr(315, 315));
+  // A handle opened afterwards, as the next pass opens one, sees it too.
+  PosixFile next = open();
+  next.readAhead(0, 2 * 315);
+  EXPECT_EQ(read(next, 315, 315),
+            bytes_.substr(315, 158) + std::string(157, '\0'));
+}
+
+}  // namespace
+}  // namespace rollcall

@@ -1,0 +1,169 @@
+// When the console's gathered output reaches the screen: at every ending,
+// before the key wait, before any report byte and before the sort.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "board/board_builder.h"
+#include "platform/abort_signal.h"
+#include "platform/gathering_sink.h"
+#include "run/rollcall_run.h"
+#include "support/fake_console.h"
+#include "support/memory_file_system.h"
+
+namespace rollcall {
+namespace {
+
+using testing::FakeConsole;
+using testing::MemoryFileSystem;
+using testing::MemorySink;
+
+// A console whose output is gathered as a redirected standard output is;
+// `screen` holds what has been delivered.
+class GatheringConsole : public FakeConsole {
+ public:
+  GatheringConsole() : gathered_(screen, GatheringSink::Delivery::kWhenFull) {}
+  ByteSink& output() override { return gathered_; }
+
+  MemorySink screen;
+
+ private:
+  GatheringSink gathered_;
+};
+
+// What the screen showed at each write of the printer and at its close.
+struct PrinterWatch {
+  std::vector<std::string> shownAtWrite;
+  std::string shownAtClose;
+};
+
+class WatchedPrinter : public ByteSink {
+ public:
+  WatchedPrinter(const MemorySink& screen, PrinterWatch& watch)
+      : screen_(screen), watch_(watch) {}
+  void write(std::string_view) override {
+    watch_.shownAtWrite.push_back(screen_.bytes);
+  }
+  void close() override { watch_.shownAtClose = screen_.bytes; }
+
+ private:
+  const MemorySink& screen_;
+  PrinterWatch& watch_;
+};
+
+class WatchedPrinterFileSystem : public MemoryFileSystem {
+ public:
+  explicit WatchedPrinterFileSystem(const MemorySink& screen)
+      : screen_(screen) {}
+  std::unique_ptr<ByteSink> openPrinter() override {
+    return std::make_unique<WatchedPrinter>(screen_, watch);
+  }
+  PrinterWatch watch;
+
+ private:
+  const MemorySink& screen_;
+};
+
+std::string Users(int count) {
+  return board::UserFile(std::vector<board::RecordBuilder>(
+      count, board::RecordBuilder().userName("Ann Lee")));
+}
+
+class ConsoleDeliveryTest : public ::testing::Test {
+ protected:
+  void TearDown() override { gPendingAbort.store(0); }
+};
+
+TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
+  struct Case {
+    const char* ending;
+    std::vector<std::string> arguments;
+    int abortSignal;
+  } cases[] = {
+      {"normal", {"/F:OUT"}, 0},
+      {"error", {"/F:OUT", "/P:1E39"}, 0},
+      {"report file abort", {"/F:BAD"}, 0},
+      {"Ctrl-C", {"/F:OUT"}, SIGINT},
+      {"SIGTERM", {"/F:OUT"}, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending);
+    // The same run on a console that delivers every byte at once.
+    MemoryFileSystem plainFiles;
+    plainFiles.files["pxusers.dat"] = Users(300);
+    plainFiles.failOpen["BAD"] = "Disk full";
+    FakeConsole plain;
+    plain.onArm = [&] { gPendingAbort.store(c.abortSignal); };
+    const int status = RunRollcall(c.arguments, plainFiles, plain);
+    gPendingAbort.store(0);
+
+    MemoryFileSystem files;
+    files.files["pxusers.dat"] = Users(300);
+    files.failOpen["BAD"] = "Disk full";
+    GatheringConsole gathering;
+    gathering.onArm = [&] { gPendingAbort.store(c.abortSignal); };
+    EXPECT_EQ(RunRollcall(c.arguments, files, gathering), status);
+    gPendingAbort.store(0);
+    EXPECT_EQ(gathering.screen.bytes, plain.sink.bytes);
+    // Gathered: far fewer writes than statements.
+    EXPECT_LT(gathering.screen.writes.size(), 10u);
+  }
+}
+
+TEST_F(ConsoleDeliveryTest, ScreenIsUpToDateBeforeThePrinterIsWrittenOrClosed) {
+  GatheringConsole console;
+  WatchedPrinterFileSystem files(console.screen);
+  files.files["pxusers.dat"] = Users(3);
+  ASSERT_EQ(RunRollcall({}, files, console), 0);
+  ASSERT_FALSE(files.watch.shownAtWrite.empty());
+  // The banner's report lines follow its console lines.
+  const std::string& first = files.watch.shownAtWrite.front();
+  EXPECT_NE(first.find("Reading the PXUSERS.DAT file - please wait..."),
+            std::string::npos);
+  EXPECT_EQ(first, console.screen.bytes.substr(0, first.size()));
+  // Closing may wait for the printer: by then the screen shows everything.
+  EXPECT_EQ(files.watch.shownAtClose, console.screen.bytes);
+}
+
+TEST_F(ConsoleDeliveryTest, PromptIsShownBeforeTheKeyWait) {
+  MemoryFileSystem files;
+  files.printerFailure = "Device unavailable";
+  GatheringConsole console;
+  console.terminalInput = true;
+  console.terminalOutput = true;
+  std::string shownAtWait;
+  console.onWait = [&] { shownAtWait = console.screen.bytes; };
+  EXPECT_EQ(RunRollcall({}, files, console), 1);
+  EXPECT_EQ(console.waits, 1);
+  EXPECT_EQ(shownAtWait,
+            "\r\nDevice unavailable in ROLLCALL while opening printer "
+            "LPT1:\r\n\r\nHit any key to return to system");
+  EXPECT_EQ(console.screen.bytes, shownAtWait + "\r\n");
+}
+
+TEST_F(ConsoleDeliveryTest, BubblePassLineIsShownBeforeTheSortRuns) {
+  MemoryFileSystem files;
+  files.files["pxusers.dat"] = Users(3);
+  GatheringConsole console;
+  ASSERT_EQ(RunRollcall({"/BUBBLE", "/F:OUT"}, files, console), 0);
+  const std::string& screen = console.screen.bytes;
+  const std::size_t pass = screen.find("Sort Pass Number 1 ");
+  ASSERT_NE(pass, std::string::npos);
+  // One of the writes ends with the pass line: it went out before the
+  // passes began.
+  bool deliveredWithThePassLine = false;
+  std::size_t delivered = 0;
+  for (const std::string& write : console.screen.writes) {
+    delivered += write.size();
+    if (delivered == pass + std::string("Sort Pass Number 1 ").size()) {
+      deliveredWithThePassLine = true;
+    }
+  }
+  EXPECT_TRUE(deliveredWithThePassLine);
+}
+
+}  // namespace
+}  // namespace rollcall
