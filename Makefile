@@ -6,8 +6,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+# Staging root for install and uninstall (make install DESTDIR=stage); made
+# absolute so the list of installed files holds paths valid from anywhere.
+ifdef DESTDIR
+export DESTDIR := $(abspath $(DESTDIR))
+endif
 
-.PHONY: all configure test sanitize run bench memory fuzz install package lint clean
+.PHONY: all configure test sanitize run bench memory fuzz install uninstall \
+        package lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -16,7 +22,7 @@ configure:
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report fails the test that caused it.
@@ -53,13 +59,33 @@ fuzz:
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# The program (stripped), its man page and its documents under PREFIX, or
+# under DESTDIR/PREFIX. Every file installed is added to
+# $(BUILD)/installed-files.txt (CMake's own list leaves DESTDIR out), which
+# make uninstall reads.
 install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rollcall
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall rollcall_docs
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt \
+	  >>$(BUILD)/installed-files.txt
+	sort -u -o $(BUILD)/installed-files.txt $(BUILD)/installed-files.txt
 
-# A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb.
+# Removes exactly the files that make install installed from this build
+# folder, and the program's own folders (share/doc/rollcall) once empty;
+# shared folders such as bin/ stay.
+uninstall:
+	@test -f $(BUILD)/installed-files.txt || \
+	  { echo "Nothing to uninstall: $(BUILD)/installed-files.txt is missing."; exit 1; }
+	xargs -d '\n' rm -f -- <$(BUILD)/installed-files.txt
+	sed -n 's|/rollcall/[^/]*$$|/rollcall|p' $(BUILD)/installed-files.txt | \
+	  sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	rm -f $(BUILD)/installed-files.txt
+
+# A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb (needs dpkg-dev and
+# file for dpkg-shlibdeps).
 package: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rollcall
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall rollcall_docs
+	rm -f $(BUILD)/rollcall_*.deb
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/rollcall_*.deb
 

@@ -29,7 +29,18 @@ constexpr const char* kUsage =
     "                         drive X: in board file names, e.g.\n"
     "                         ROLLCALL_DRIVE_C=/srv/bbs\n"
     "\n"
-    "Exit status: 0 done, 1 error, 130 Ctrl-C, 128+n signal n.\n";
+    "Exit status: 0 done, 1 error, 130 Ctrl-C, 128+n signal n.\n"
+    "\n"
+    "Every option, setting and message is explained in the manual:\n"
+    "man rollcall\n";
+
+constexpr const char* kVersion =
+    "rollcall " ROLLCALL_VERSION
+    "\n"
+    "Copyright (C) 2026 the ROLLCALL developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 }  // namespace
 
@@ -38,7 +49,7 @@ std::optional<std::string> UsageRequest(
   if (arguments.size() != 1) return std::nullopt;
   const std::string& word = arguments[0];
   if (word == "--help" || word == "-h" || word == "/?") return kUsage;
-  if (word == "--version") return "rollcall " ROLLCALL_VERSION "\n";
+  if (word == "--version") return kVersion;
   return std::nullopt;
 }
 
