@@ -18,6 +18,15 @@ namespace rollcall {
 
 namespace {
 
+// How the abort keys reach the program. On a PC keyboard the three abort
+// keys are told apart by scan code and shift state: Ctrl-C, Ctrl-Shift-C and
+// Ctrl-C with Caps Lock, but not with Num Lock, Alt or Shift and Caps Lock.
+// A terminal on this host sends no scan codes: all three, and Ctrl-Alt-C
+// too, arrive as the one byte 0x03, which the terminal driver turns into
+// SIGINT before the program could read it. So there is no table of keys to
+// compare here; SIGINT is the abort key, and its handler only marks the
+// abort. SIGTERM and SIGHUP, which end a run from outside, mark it the same
+// way with their own numbers.
 constexpr std::array<int, 3> kAbortSignals{SIGINT, SIGTERM, SIGHUP};
 
 // How long the key wait lets keys struck ahead pile up before it discards
