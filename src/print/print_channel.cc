@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "print/integer_text.h"
+#include "print/number_text.h"
 
 namespace rollcall {
 
@@ -78,21 +78,36 @@ void PrintChannel::printNumber(std::int16_t value) {
 }
 
 void PrintChannel::printNumber(std::int32_t value) {
-  IntegerTextBuffer buffer;
-  std::size_t length = IntegerTextInto(value, buffer).size();
-  buffer[length] = ' ';
-  printText(std::string_view(buffer.data(), length + 1));
+  NumberTextBuffer buffer;
+  printNumberItem(WholeNumberText(value, buffer), buffer);
 }
 
 void PrintChannel::printNumber(float value) {
-  // The record counter prints a whole number for every record.
-  // Whole numbers below 10^7 are spelled as integers are (-0 as 0 too).
-  if (value > -1e7f && value < 1e7f &&
-      value == static_cast<float>(static_cast<std::int32_t>(value))) {
-    printNumber(static_cast<std::int32_t>(value));
-    return;
-  }
-  printText(numberText(value) + ' ');
+  NumberTextBuffer buffer;
+  printNumberItem(FloatText(value, buffer), buffer);
+}
+
+void PrintChannel::printNumberItem(std::string_view text,
+                                   NumberTextBuffer& buffer) {
+  // The item is the number's text and one space, written behind it in the
+  // buffer that holds the text.
+  buffer[text.size()] = ' ';
+  printText(std::string_view(buffer.data(), text.size() + 1));
+}
+
+std::string PrintChannel::numberText(std::int16_t value) {
+  NumberTextBuffer buffer;
+  return std::string(WholeNumberText(value, buffer));
+}
+
+std::string PrintChannel::numberText(std::int32_t value) {
+  NumberTextBuffer buffer;
+  return std::string(WholeNumberText(value, buffer));
+}
+
+std::string PrintChannel::numberText(float value) {
+  NumberTextBuffer buffer;
+  return std::string(FloatText(value, buffer));
 }
 
 void PrintChannel::printItem(std::string_view text) {

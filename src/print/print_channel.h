@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/byte_sink.h"
+#include "print/number_text.h"
 
 namespace rollcall {
 
@@ -70,9 +71,10 @@ class PrintChannel {
   // before it, and before a printer that stalls can hold the run.
   void deliverAfter(ByteSink& earlier) { earlier_ = &earlier; }
 
-  // The text of a number: a sign character ("-", or a space for zero and
-  // positive values) and the digits; single-precision values are rounded to
-  // 7 significant digits and take the exponent form when they need it.
+  // The text of a number, as number_text.h spells it: a sign character
+  // ("-", or a space for zero and positive values) and the digits;
+  // single-precision values are rounded to 7 significant digits and take
+  // the exponent form when they need it.
   static std::string numberText(std::int16_t value);
   static std::string numberText(std::int32_t value);
   static std::string numberText(float value);
@@ -84,6 +86,8 @@ class PrintChannel {
   PrintChannel(Kind kind, ByteSink& sink, int lineWidth, bool smartTerminal);
 
   void printItem(std::string_view text);
+  // `text` lies at the start of `buffer`, which has room behind it.
+  void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
   void writeTracked(std::string_view bytes);
   void emit(std::string_view bytes);
   void emitLineEnd();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace rollcall {
+
+// The text form of numbers that every number item and page number shows: a
+// sign character ("-", or a space for zero and positive values) and the
+// digits, with no trailing space. Pure functions; PrintChannel prints them.
+
+// Room for the sign, the digits of any 64-bit value and a trailing space,
+// and for any single-precision text (at most 13 characters).
+using NumberTextBuffer = std::array<char, 24>;
+
+// A whole number: its decimal digits without leading zeros, never the
+// exponent form. The view points into `buffer`.
+std::string_view WholeNumberText(std::int64_t value, NumberTextBuffer& buffer);
+
+// A single-precision value: whole numbers below 10^7 as WholeNumberText
+// spells them (-0 as 0), anything else rounded half up to 7 significant
+// digits, trailing zeros dropped, in plain or exponent form. NaN reads as 0
+// and an infinity as the largest value the form knows.
+std::string_view FloatText(float value, NumberTextBuffer& buffer);
+
+}  // namespace rollcall
