@@ -13,7 +13,7 @@ export DESTDIR := $(abspath $(DESTDIR))
 endif
 
 .PHONY: all configure test sanitize run bench memory fuzz install uninstall \
-        package lint clean
+        package lint format format-check check-sources clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -95,6 +95,21 @@ lint:
 	  -DROLLCALL_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	run-clang-tidy -quiet -p $(BUILD)-lint -j $(JOBS) \
 	  '$(CURDIR)/src/.*\.cc$$'
+
+# Every C++ file of the project as clang-format writes it, with the style of
+# .clang-format: format-check changes nothing and fails on any difference,
+# format rewrites the files.
+FORMAT_FILES = find src tests bench fuzz tools -name '*.cc' -o -name '*.h'
+format-check:
+	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
+
+format:
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# The source layers in their order, operating-system headers only in
+# src/platform/, and no header that nothing includes.
+check-sources:
+	tools/check_sources.sh
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-lint

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Checks the layering of src/: the folders in their order, each including
+# only its own folder and those below it; operating-system headers only in
+# src/platform/; and every header included by some other file of src/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+layers=(run report sort userdata print platform)
+rank() {
+  local i
+  for i in "${!layers[@]}"; do
+    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+  done
+  echo -1
+}
+
+# Headers of the operating system rather than of C++: POSIX and Linux.
+os_headers='^#include <(unistd|fcntl|dirent|termios|poll|signal|pthread|pty|utmp|spawn|dlfcn|pwd|grp|sched|time|libgen|sys/[^>]*|linux/[^>]*|asm/[^>]*|netinet/[^>]*|arpa/[^>]*)\.h>'
+
+failures=0
+fail() {
+  echo "check-sources: $*" >&2
+  failures=$((failures + 1))
+}
+
+while IFS= read -r file; do
+  folder=${file#src/}
+  folder=${folder%%/*}
+  [ "$file" = src/main.cc ] && continue
+  own=$(rank "$folder")
+  if [ "$own" -lt 0 ]; then
+    fail "$file: $folder/ is not one of the folders ${layers[*]}"
+    continue
+  fi
+  if [ "$folder" != platform ] && grep -Eq "$os_headers" "$file"; then
+    fail "$file includes an operating-system header; only src/platform/ may"
+  fi
+  while IFS= read -r included; do
+    target=${included%%/*}
+    [ "$(rank "$target")" -lt 0 ] && continue
+    if [ "$(rank "$target")" -lt "$own" ]; then
+      fail "$file ($folder/) includes $included from a layer above it"
+    fi
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find src -name '*.h' -o -name '*.cc' | sort)
+
+while IFS= read -r header; do
+  name=${header#src/}
+  own_source=${header%.h}.cc
+  users=$(grep -rlF "#include \"$name\"" src | grep -vxF "$own_source" || true)
+  [ -n "$users" ] || fail "$header is included by nothing in src/ but its own source"
+done < <(find src -name '*.h' | sort)
+
+if [ "$failures" -gt 0 ]; then
+  echo "check-sources: $failures problem(s)" >&2
+  exit 1
+fi
+echo "check-sources: layers, system headers and header use are in order"
