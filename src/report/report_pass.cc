@@ -26,7 +26,9 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   const std::int32_t indexed = index.entryCount;
   LookForAbort();
   UserFile file = UserFile::Open(fileSystem, userFileDirectory);
-  index.entryCount = file.recordCount();
+  // A file that grew past the index's capacity since the index was built
+  // is refused as the first pass refuses it.
+  index.entryCount = EntriesFor(file.recordCount());
   const std::int32_t last = std::min(index.entryCount, indexed);
   for (std::int32_t e = 1; e <= last; ++e) {
     LookForAbort();

@@ -22,6 +22,7 @@
 #include "userdata/index_builder.h"
 #include "userdata/name_index.h"
 #include "userdata/system_data_file.h"
+#include "userdata/user_file.h"
 #include "userdata/user_record.h"
 
 namespace rollcall {
@@ -66,11 +67,15 @@ class Run {
     if (OptionPresent(text, "/P:")) {
       settings_.page.pageLength = ReadNumber(OptionValue(text, "/P:"));
     }
+    checkPrinterSettings();
 
     device_.armAbortKeys();
 
     step_ = "reading the system data file";
     settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
+    // The report must never be written over the files it is made from.
+    fileSystem_.protectBoardFiles(
+        kSystemDataFileName, UserFile::FileName(settings_.userFileDirectory));
 
     step_ = "opening the report channel";
     report_.emplace(OpenReportChannel(fileSystem_, OptionValue(text, "/F:")));
@@ -102,6 +107,13 @@ class Run {
     closeReport();
   }
 
+  // A bad printer setting ends the run before anything is opened, rather
+  // than after the report has been made.
+  void checkPrinterSettings() {
+    step_ = "starting";
+    fileSystem_.checkPrinterSettings();
+  }
+
   void statusLine(std::string_view text) {
     LookForAbort();
     console_.printText(text);
@@ -112,7 +124,15 @@ class Run {
     if (!report_) return;
     ReportChannel report = std::move(*report_);
     report_.reset();
-    report.close();
+    try {
+      report.close();
+    } catch (const AbortRequest&) {
+      // An abort during the wait for the printer: the abort's ending shows
+      // itself first and then closes the report again, which lets the
+      // printer finish.
+      report_.emplace(std::move(report));
+      throw;
+    }
   }
 
   // Closing after an abort or an error keeps what was written; a failure to

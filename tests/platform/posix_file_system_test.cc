@@ -135,19 +135,19 @@ TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
   EXPECT_EQ(ReadAt(*file, 1000, 4), std::string(4, '\0'));
 }
 
-TEST_F(PosixFileSystemTest, LengthIsTheSigned32BitValueAtTheTimeAsked) {
+TEST_F(PosixFileSystemTest, LengthIsTheHostsLengthAtTheTimeAsked) {
   const fs::path path = dir_ / "big.dat";
   WriteFile(path, "");
   auto file = files_.openRecords("T:big.dat");
   EXPECT_EQ(file->length(), 0);
   struct Case {
     std::uintmax_t size;
-    std::int32_t length;
+    std::int64_t length;
   } cases[] = {
       {630, 630},
-      {0x7fffffff, 2147483647},
-      {0x80000005, -2147483643},
-      {0x100000003, 3},
+      {0x7fffffff, 0x7fffffff},
+      {0x80000005, 0x80000005},
+      {0x100000003, 0x100000003},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);

@@ -195,7 +195,7 @@ class MarkingFileSystem : public MemoryFileSystem {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
       int reads = 0, markAt = 0, signal = 0;
-      std::int32_t length() override { return inner->length(); }
+      std::int64_t length() override { return inner->length(); }
       void readAt(std::int64_t offset, std::span<char> out) override {
         if (++reads == markAt) gPendingAbort.store(signal);
         inner->readAt(offset, out);
