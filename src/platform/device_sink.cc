@@ -62,7 +62,10 @@ DeviceSink::DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout,
 DeviceSink::~DeviceSink() {
   fd_.close();
   // Left without a close: no printer command outlives the run.
-  if (commandProcess_ >= 0) EndCommand(commandProcess_, timeout_);
+  if (commandProcess_ >= 0) {
+    EndCommand(commandProcess_,
+               failed_ ? std::chrono::milliseconds(0) : timeout_);
+  }
 }
 
 void DeviceSink::write(std::string_view bytes) {

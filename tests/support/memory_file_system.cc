@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/run_error.h"
@@ -75,8 +76,14 @@ void MemoryFileSystem::protectBoardFiles(std::string_view systemDataFile,
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::openOutput(std::string_view name) {
-  if (std::find(boardFiles.begin(), boardFiles.end(), name) !=
-      boardFiles.end()) {
+  const auto sameName = [name](const std::string& board) {
+    return std::equal(board.begin(), board.end(), name.begin(), name.end(),
+                      [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
+                      });
+  };
+  if (std::any_of(boardFiles.begin(), boardFiles.end(), sameName)) {
     throw RunError("Permission denied");
   }
   if (auto failure = failOpen.find(name); failure != failOpen.end()) {

@@ -13,8 +13,8 @@ namespace rollcall::testing {
 // Files held in memory under their exact names, for tests of the layers
 // above the platform. Missing files opened as board files are created empty;
 // `failOpen` makes the opening of a name throw a RunError with that message.
-// A report file named exactly as a protected board file is refused with
-// "Permission denied", as the host's file system refuses it by any name.
+// A report file named as a protected board file, whatever the ASCII case,
+// is refused with "Permission denied", as the host refuses it by any name.
 class MemoryFileSystem : public FileSystem {
  public:
   void checkPrinterSettings() override;
