@@ -6,12 +6,20 @@
 // a run that ends normally leaves a report that ends with the closing form
 // feed.
 //
+// Names that lead back to the board's files are part of the input: beside
+// the board lie a symbolic and a hard link to the system data file, a
+// symbolic link to where the user file is looked for, and a link to the
+// folder itself; drive D: stands for the folder through that link; the
+// printer is, chosen by the input, a file of its own or one of the board's
+// files by one of those names. The run's own check has to keep the board
+// whole against all of them.
+//
 // Nothing may reach outside the scratch folder: every drive letter stands for
 // it, the printer is a file in it, and a name that leads out of it (from the
 // host's root, through "..", or to the console) is not handed to the run. A
 // user-file directory of that kind is cut from the system data file; a /F:
-// name of that kind, or one that names a board file, is overridden by a
-// /F: of the harness's own in front of the tail.
+// name of that kind is overridden by a /F: of the harness's own in front of
+// the tail.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +55,10 @@ using rollcall::DosDevice;
 
 constexpr std::string_view kPrinterFile = "printer.out";
 constexpr std::string_view kOwnReportName = "REPORT.LST";
+constexpr std::string_view kFolderLink = "BOARD";
+
+// The printer of the run under way: a name in the scratch folder.
+std::string gPrinter(kPrinterFile);
 
 // The console of a run nobody watches: output dropped, no terminal.
 class DiscardingConsole : public rollcall::ConsoleDevice {
@@ -93,10 +105,51 @@ void EmptyScratch() {
 }
 
 std::optional<std::string> Environment(std::string_view name) {
-  if (name == "ROLLCALL_LPT1") return (Scratch() / kPrinterFile).string();
+  if (name == "ROLLCALL_LPT1") return (Scratch() / gPrinter).string();
   if (name == "ROLLCALL_LPT1_TIMEOUT") return "1";
+  if (name == "ROLLCALL_DRIVE_D") return (Scratch() / kFolderLink).string();
   if (name.starts_with("ROLLCALL_DRIVE_")) return Scratch().string();
   return std::nullopt;
+}
+
+// The links beside the board. `userFile` is the host path, relative to the
+// scratch folder, at which the run looks for the user file first.
+void MakeLinks(const std::string& userFile) {
+  std::error_code ignored;
+  fs::create_directory_symlink(".", Scratch() / kFolderLink, ignored);
+  fs::create_symlink(rollcall::kSystemDataFileName, Scratch() / "SYS.LNK",
+                     ignored);
+  fs::create_hard_link(Scratch() / rollcall::kSystemDataFileName,
+                       Scratch() / "SYS.HRD", ignored);
+  if (!userFile.empty()) {
+    fs::create_symlink(userFile, Scratch() / "USERS.LNK", ignored);
+  }
+}
+
+// The printer for an input: most often a file of its own, else one of the
+// board's files by one of its names.
+std::string PrinterFor(const rollcall::fuzz::BoardInput& board,
+                       const std::string& userFile) {
+  const unsigned choice =
+      board.commandTail.empty()
+          ? 0
+          : static_cast<unsigned char>(board.commandTail.back()) % 8;
+  switch (choice) {
+    case 1:
+      return rollcall::kSystemDataFileName;
+    case 2:
+      return "SYS.LNK";
+    case 3:
+      return "SYS.HRD";
+    case 4:
+      return userFile.empty() ? std::string(kPrinterFile) : userFile;
+    case 5:
+      return "USERS.LNK";
+    case 6:
+      return std::string(kFolderLink) + "/" + rollcall::kSystemDataFileName;
+    default:
+      return std::string(kPrinterFile);
+  }
 }
 
 bool WriteFile(const fs::path& path, std::string_view bytes) {
@@ -145,14 +198,19 @@ std::string UserFileDirectory(const std::string& systemData) {
 }
 
 // Writes the user file where the run will look for `name`, making its
-// directories; nullopt when it cannot be placed there.
+// directories; nullopt when it cannot be placed there. `relative` is set to
+// its host path relative to the scratch folder, also when the bytes could
+// not be written.
 std::optional<fs::path> PlaceUserFile(std::string_view name,
-                                      std::string_view bytes) {
+                                      std::string_view bytes,
+                                      std::string& relative) {
+  relative.clear();
   if (ReachOf(name) != Reach::kInside ||
       rollcall::DeviceOfName(name) != DosDevice::kNone) {
     return std::nullopt;
   }
   const rollcall::DosName parts = rollcall::SplitDosName(name);
+  if (parts.drive != 0 || parts.fileName.empty()) return std::nullopt;
   fs::path path = Scratch();
   for (const std::string& directory : parts.directories) {
     path /= directory;
@@ -161,23 +219,18 @@ std::optional<fs::path> PlaceUserFile(std::string_view name,
     if (!fs::is_directory(path, error)) return std::nullopt;
   }
   path /= parts.fileName;
+  relative = path.lexically_relative(Scratch()).string();
   if (!WriteFile(path, bytes)) return std::nullopt;
   return path;
-}
-
-bool SameFile(const std::string& path, const std::optional<fs::path>& other) {
-  std::error_code error;
-  return other && fs::equivalent(path, *other, error);
 }
 
 // Where the report of a run with `arguments` goes: its file, or nullopt
 // when there is nothing to check (no report made, or made on NUL). Sets
 // `usable` to false for a /F: name the run must not be given.
 std::optional<fs::path> ReportFile(const std::vector<std::string>& arguments,
-                                   const std::vector<fs::path>& boardFiles,
                                    bool& usable) {
   usable = true;
-  const fs::path printer = Scratch() / kPrinterFile;
+  const fs::path printer = Scratch() / gPrinter;
   const std::string name =
       rollcall::OptionValue(rollcall::CommandLineText(arguments), "/F:");
   if (name.empty()) return printer;
@@ -203,12 +256,6 @@ std::optional<fs::path> ReportFile(const std::vector<std::string>& arguments,
   try {
     const rollcall::HostPath found = rollcall::FindHostPath(
         parts, rollcall::StartDirectory(parts, Environment));
-    for (const fs::path& boardFile : boardFiles) {
-      if (found.exists && SameFile(found.path, boardFile)) {
-        usable = false;
-        return std::nullopt;
-      }
-    }
     return fs::absolute(found.path);
   } catch (const rollcall::RunError&) {
     return std::nullopt;  // the run cannot find the folder either
@@ -241,17 +288,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const fs::path systemDataFile = Scratch() / rollcall::kSystemDataFileName;
   FUZZ_CHECK(WriteFile(systemDataFile, board.systemData));
   FUZZ_CHECK(WriteFile(Scratch() / kPrinterFile, ""));
+  std::string userFilePlace;
   const std::optional<fs::path> userFile =
-      PlaceUserFile(userFileName, board.userFile);
+      PlaceUserFile(userFileName, board.userFile, userFilePlace);
+  MakeLinks(userFilePlace);
+  gPrinter = PrinterFor(board, userFilePlace);
 
-  std::vector<fs::path> boardFiles{systemDataFile};
-  if (userFile) boardFiles.push_back(*userFile);
   std::vector<std::string> arguments{board.commandTail};
   bool usable = true;
-  std::optional<fs::path> report = ReportFile(arguments, boardFiles, usable);
+  std::optional<fs::path> report = ReportFile(arguments, usable);
   if (!usable) {
     arguments[0] = "/F:" + std::string(kOwnReportName) + " " + arguments[0];
-    report = ReportFile(arguments, boardFiles, usable);
+    report = ReportFile(arguments, usable);
     FUZZ_CHECK(usable);
   }
   const bool usage = rollcall::UsageRequest(arguments).has_value();

@@ -51,10 +51,28 @@ const std::vector<std::string_view> kCommandLines = {
     "/F:NUL /P:10",
 };
 
-// Tails for runs; each names a report file or the printer.
+// Tails for runs; each names a report file or the printer, some of them
+// one of the board's files by another name (the last byte of a tail also
+// chooses the printer).
 const std::vector<std::string_view> kTails = {
-    "/F:USERS.LST", "/F:OUT /P:20",      "/BUBBLE /F:B.TXT", "/P:0 /F:Z", "",
-    "/F:PRN",       "/P:&H7 /F:A:R.LST",
+    "/F:USERS.LST",
+    "/F:OUT /P:20",
+    "/BUBBLE /F:B.TXT",
+    "/P:0 /F:Z",
+    "",
+    "/F:PRN",
+    "/P:&H7 /F:A:R.LST",
+    "/F:PXSYSDAT.SYS",
+    "/F:D:\\SYS.LNK",
+    "/F:SYS.HRD",
+    "/F:USERS.LNK",
+    "/F:.\\BOARD\\PXUSERS.DAT",
+    "/P:9",
+    "/P:12",
+    "/P:13",
+    "/P:14",
+    "/P:15",
+    "/P:16",
 };
 
 void WriteSeed(const fs::path& dir, int& number, std::string_view bytes) {

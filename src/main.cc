@@ -4,9 +4,11 @@
 
 #include "platform/posix_console.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_descriptors.h"
 #include "run/rollcall_run.h"
 
 int main(int argc, char** argv) {
+  rollcall::OpenClosedStandardDescriptors();
   try {
     rollcall::PosixFileSystem fileSystem;
     rollcall::PosixConsole console;

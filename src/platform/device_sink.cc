@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/abort_signal.h"
 #include "platform/host_error.h"
@@ -60,9 +61,10 @@ DeviceSink::DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout,
 
 DeviceSink::~DeviceSink() {
   fd_.close();
-  // Collected if it has ended already; otherwise it finishes on its own.
+  // Left without a close: no printer command outlives the run.
   if (commandProcess_ >= 0) {
-    WaitForCommand(commandProcess_, std::chrono::milliseconds(0));
+    EndCommand(commandProcess_,
+               failed_ ? std::chrono::milliseconds(0) : timeout_);
   }
 }
 
@@ -133,6 +135,9 @@ void DeviceSink::failWrite(int errorNumber) {
         fail(*message);
       }
     }
+    // An abort cut the wait short: the run ends as the abort asks, and the
+    // command is ended when the sink is closed.
+    LookForAbort();
   }
   fail(HostErrorMessage(HostOperation::kWriteDevice, errorNumber));
 }
@@ -148,20 +153,43 @@ void DeviceSink::close() {
     if (closeError != 0 && !failed_) failWrite(closeError);
     return;
   }
-  const int process = std::exchange(commandProcess_, -1);
   if (failed_) {
-    // The failure is reported already; the command is not waited for.
-    WaitForCommand(process, std::chrono::milliseconds(0));
+    // The failure is reported already; a command that stopped taking bytes
+    // is not waited for again.
+    EndCommand(std::exchange(commandProcess_, -1),
+               std::chrono::milliseconds(0));
+    return;
+  }
+  if (gPendingAbort.load(std::memory_order_relaxed) != 0) {
+    endAfterAbort();
     return;
   }
   // The end of its input lets the command finish; its exit tells whether
-  // the bytes reached their place.
-  if (std::optional<CommandEnd> end = WaitForCommand(process, std::nullopt)) {
-    if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-      fail(*message);
+  // the bytes reached their place. It gets the printer's timeout to do so.
+  std::optional<CommandEnd> end = WaitForCommand(commandProcess_, timeout_);
+  if (!end) {
+    if (gPendingAbort.load(std::memory_order_relaxed) != 0) {
+      endAfterAbort();
+      return;
     }
+    EndCommand(std::exchange(commandProcess_, -1),
+               std::chrono::milliseconds(0));
+    fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
+  }
+  commandProcess_ = -1;
+  if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
+    fail(*message);
   }
   if (closeError != 0) failWrite(closeError);
+}
+
+void DeviceSink::endAfterAbort() {
+  // The run ends as the abort asks, with the command still running; the
+  // run closes this sink again once it has shown that it is ending.
+  LookForAbort();
+  // It has the end of its input, so what was written is printed, unless it
+  // takes longer than the timeout; how it ends is not reported.
+  EndCommand(std::exchange(commandProcess_, -1), timeout_);
 }
 
 }  // namespace rollcall

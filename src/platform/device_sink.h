@@ -12,8 +12,11 @@ namespace rollcall {
 // buffering: each write is passed on at once. A device that stops taking
 // bytes is waited for `timeout` at most, then the write fails with "Device
 // timeout", so that a stalled printer cannot hold the run for ever. When
-// the device is a printer command, closing waits for the command and
-// reports how it ended.
+// the device is a printer command, closing waits for the command, within
+// the same timeout, and reports how it ended; a command that is not done
+// by then is ended. An abort during that wait leaves close() by
+// LookForAbort's exception with the command still running; the next close
+// (or the destructor) gives it the timeout to finish and then ends it.
 class DeviceSink : public ByteSink {
  public:
   // `fd` must be open for writing and non-blocking. `commandProcess` is the
@@ -38,6 +41,8 @@ class DeviceSink : public ByteSink {
   [[noreturn]] void failTimeout();
   [[noreturn]] void failWrite(int errorNumber);
   [[noreturn]] void fail(std::string_view message);
+  // Closing while an abort is pending.
+  void endAfterAbort();
 
   FileDescriptor fd_;
   std::chrono::milliseconds timeout_;

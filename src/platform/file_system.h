@@ -17,9 +17,20 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The system data file: opened for reading and writing (falling back to
-  // write-only, then read-only, for a file that refuses), created empty when
-  // missing. Never written.
+  // Checks the settings that say where the printer is and how long it is
+  // waited for, so that a bad value ends the run before anything is opened.
+  // Throws RunError with a message that names the setting.
+  virtual void checkPrinterSettings() = 0;
+
+  // Names the board's files: the system data file and the user file, as
+  // the run opens them. From then on a report file or a printer path that
+  // is one of them (by any name, link or drive), or that would be found as
+  // a missing one of them once created, is refused with RunError
+  // "Permission denied" and left untouched: the run has the file in use.
+  virtual void protectBoardFiles(std::string_view systemDataFile,
+                                 std::string_view userFile) = 0;
+
+  // The system data file: opened read only, created empty when missing.
   virtual std::unique_ptr<RandomAccessFile> openBytes(
       std::string_view name) = 0;
 
@@ -29,10 +40,11 @@ class FileSystem {
       std::string_view name) = 0;
 
   // A report file: created, or emptied when it exists. A device name opens
-  // that device.
+  // that device. Refuses a board file (see protectBoardFiles).
   virtual std::unique_ptr<ByteSink> openOutput(std::string_view name) = 0;
 
   // The printer LPT1:. Throws "Device unavailable" when there is none.
+  // Refuses a printer path that is a board file.
   virtual std::unique_ptr<ByteSink> openPrinter() = 0;
 
   // Where the printer is and the setting that chose it, as error reports

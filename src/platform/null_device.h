@@ -19,7 +19,7 @@ class NullSink : public ByteSink {
 // The device NUL opened as a board file: it holds no bytes.
 class EmptyFile : public RandomAccessFile {
  public:
-  std::int32_t length() override { return 0; }
+  std::int64_t length() override { return 0; }
   void readAt(std::int64_t, std::span<char> out) override {
     for (char& byte : out) byte = '\0';
   }

@@ -197,7 +197,13 @@ void PosixConsole::armAbortKeys() {
   // so that the run sees the abort.
   mark.sa_flags = 0;
   for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
-    sigaction(kAbortSignals[i], &mark, keep ? nullptr : &saved_->abort[i]);
+    struct sigaction found {};
+    sigaction(kAbortSignals[i], nullptr, &found);
+    if (!keep) saved_->abort[i] = found;
+    // A signal ignored at the start (nohup, trap '') stays ignored: whoever
+    // started the run asked for it to go on.
+    if (found.sa_handler == SIG_IGN) continue;
+    sigaction(kAbortSignals[i], &mark, nullptr);
   }
 
   struct sigaction ignore {};

@@ -11,13 +11,12 @@
 
 namespace rollcall {
 
-std::int32_t PosixFile::length() {
+std::int64_t PosixFile::length() {
   struct stat status;
   if (::fstat(fd_.get(), &status) != 0) {
     ThrowHostError(HostOperation::kReadFile, errno);
   }
-  // A DOS handle holds the length in 32 bits; larger lengths wrap as there.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(status.st_size));
+  return std::int64_t{status.st_size};
 }
 
 void PosixFile::readAt(std::int64_t offset, std::span<char> out) {

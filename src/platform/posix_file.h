@@ -16,7 +16,7 @@ class PosixFile : public RandomAccessFile {
  public:
   explicit PosixFile(FileDescriptor fd) : fd_(std::move(fd)) {}
 
-  std::int32_t length() override;
+  std::int64_t length() override;
   void readAt(std::int64_t offset, std::span<char> out) override;
   void readAhead(std::int64_t offset, std::size_t size) override;
 

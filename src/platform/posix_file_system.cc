@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 
+#include "platform/board_file_guard.h"
 #include "platform/device_sink.h"
 #include "platform/disk_file_sink.h"
 #include "platform/dos_name.h"
@@ -48,6 +49,21 @@ int Open(const std::string& path, int flags) {
   return RetryInterrupted(
       [&] { return ::open(path.c_str(), flags | kOpenFlags, kNewFileMode); });
 }
+
+// A board file that grants writing alone. It was always opened and then
+// failed at its first read; it still fails so, without being opened for
+// writing.
+class WriteOnlyFile : public RandomAccessFile {
+ public:
+  explicit WriteOnlyFile(std::int64_t length) : length_(length) {}
+  std::int64_t length() override { return length_; }
+  void readAt(std::int64_t, std::span<char>) override {
+    ThrowHostError(HostOperation::kReadFile, EBADF);
+  }
+
+ private:
+  std::int64_t length_;
+};
 
 // Board files are plain files; a directory, a pipe or a device in their
 // place cannot be read as one.
@@ -93,19 +109,21 @@ std::unique_ptr<RandomAccessFile> PosixFileSystem::openBytes(
   const Located located = Locate(name, environment_);
   if (located.device != DosDevice::kNone) return BoardDevice(located.device);
   const std::string& path = located.path.path;
+  // Read only: it is never written, and a link in its place must not lead
+  // to a file opened for writing.
   if (!located.path.exists) {
-    const int fd = Open(path, O_RDWR | O_CREAT);
+    const int fd = Open(path, O_RDONLY | O_CREAT);
     if (fd < 0) ThrowHostError(HostOperation::kCreateFile, errno);
     return BoardFile(fd);
   }
-  // Opened as the board's own program opens it, for reading and writing
-  // when the file allows, but never written: a read-only file is read
-  // through the last of these.
-  int error = 0;
-  for (const int mode : {O_RDWR, O_WRONLY, O_RDONLY}) {
-    const int fd = Open(path, mode);
-    if (fd >= 0) return BoardFile(fd);
-    error = errno;
+  const int fd = Open(path, O_RDONLY);
+  if (fd >= 0) return BoardFile(fd);
+  const int error = errno;
+  struct stat status;
+  if (error == EACCES && ::stat(path.c_str(), &status) == 0 &&
+      S_ISREG(status.st_mode) &&
+      ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+    return std::make_unique<WriteOnlyFile>(std::int64_t{status.st_size});
   }
   ThrowHostError(HostOperation::kOpenFile, error);
 }
@@ -132,20 +150,29 @@ std::unique_ptr<ByteSink> PosixFileSystem::openOutput(std::string_view name) {
     case DosDevice::kNull:
       return std::make_unique<NullSink>();
     case DosDevice::kConsole:
-      return std::make_unique<StandardOutputSink>();
+      return std::make_unique<StandardOutputSink>(
+          StandardOutputSink::Failures::kReported);
     case DosDevice::kUnavailable:
       ThrowHostError(HostOperation::kOpenPrinter, ENODEV);
     case DosDevice::kNone:
       break;
   }
-  const int fd = Open(located.path.path, O_WRONLY | O_CREAT | O_TRUNC);
+  const std::string& path = located.path.path;
+  boardFileGuard().checkPath(path);
+  // Emptied only once it is known not to be a board file.
+  const int fd = Open(path, O_WRONLY | O_CREAT);
   if (fd < 0) ThrowHostError(HostOperation::kOpenOutput, errno);
   FileDescriptor owned(fd);
+  // Looked up again: a link may have made a missing board file just now.
+  boardFileGuard().checkOpen(fd);
   struct stat status;
   if (::fstat(fd, &status) != 0) {
     ThrowHostError(HostOperation::kOpenOutput, errno);
   }
   if (S_ISREG(status.st_mode)) {
+    if (RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
+      ThrowHostError(HostOperation::kOpenOutput, errno);
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<DiskFileSink>(std::move(owned));
   }
@@ -156,7 +183,30 @@ std::unique_ptr<ByteSink> PosixFileSystem::openOutput(std::string_view name) {
 }
 
 std::unique_ptr<ByteSink> PosixFileSystem::openPrinter() {
-  return OpenPrinterDevice(environment_);
+  return OpenPrinterDevice(environment_, boardFileGuard());
+}
+
+void PosixFileSystem::checkPrinterSettings() { DeviceTimeout(environment_); }
+
+void PosixFileSystem::protectBoardFiles(std::string_view systemDataFile,
+                                        std::string_view userFile) {
+  boardFiles_ = {std::string(systemDataFile), std::string(userFile)};
+}
+
+BoardFileGuard PosixFileSystem::boardFileGuard() const {
+  std::vector<HostPath> found;
+  for (const std::string& name : boardFiles_) {
+    // A name that cannot be found or is a device cannot be written over;
+    // its own opening reports why.
+    try {
+      Located located = Locate(name, environment_);
+      if (located.device == DosDevice::kNone) {
+        found.push_back(std::move(located.path));
+      }
+    } catch (const RunError&) {
+    }
+  }
+  return BoardFileGuard(std::move(found));
 }
 
 std::string PosixFileSystem::printerLocation() {

@@ -4,8 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
+
+namespace rollcall {
+class BoardFileGuard;
+}
 
 namespace rollcall {
 
@@ -25,6 +30,10 @@ class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(EnvironmentLookup environment = ProcessEnvironment);
 
+  void checkPrinterSettings() override;
+  void protectBoardFiles(std::string_view systemDataFile,
+                         std::string_view userFile) override;
+
   std::unique_ptr<RandomAccessFile> openBytes(std::string_view name) override;
   std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override;
   std::unique_ptr<ByteSink> openOutput(std::string_view name) override;
@@ -33,7 +42,11 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> setting(std::string_view name) override;
 
  private:
+  // The board files where the host finds them now.
+  BoardFileGuard boardFileGuard() const;
+
   EnvironmentLookup environment_;
+  std::vector<std::string> boardFiles_;
 };
 
 }  // namespace rollcall

@@ -1,10 +1,11 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 
 #include "platform/device_sink.h"
 #include "platform/host_error.h"
@@ -15,7 +16,7 @@ namespace rollcall {
 namespace {
 
 constexpr const char* kDefaultPrinterPath = "/dev/lp0";
-constexpr double kLongestTimeoutSeconds = 24 * 60 * 60;
+constexpr long long kLongestTimeoutSeconds = 24 * 60 * 60;
 
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -38,17 +39,18 @@ PrinterSetting ParsePrinterSetting(const std::optional<std::string>& value) {
 std::chrono::milliseconds ParsePrinterTimeout(
     const std::optional<std::string>& value) {
   if (!value) return kDefaultPrinterTimeout;
-  double seconds = 0;
+  // Digits only: from_chars alone would take a sign, and a value that only
+  // looks like a number must not quietly become another wait.
+  const bool digits = !value->empty() && value->find_first_not_of(
+                                             "0123456789") == std::string::npos;
+  long long seconds = 0;
   const char* end = value->data() + value->size();
-  const auto [stop, error] =
-      std::from_chars(value->data(), end, seconds, std::chars_format::fixed);
-  if (error != std::errc() || stop != end || !(seconds > 0) ||
-      seconds > kLongestTimeoutSeconds) {
-    return kDefaultPrinterTimeout;
+  if (!digits ||
+      std::from_chars(value->data(), end, seconds).ec != std::errc() ||
+      seconds < 1 || seconds > kLongestTimeoutSeconds) {
+    throw RunError(std::string(kBadPrinterTimeout));
   }
-  return std::max(std::chrono::milliseconds(1),
-                  std::chrono::milliseconds(
-                      static_cast<long long>(std::llround(seconds * 1000))));
+  return std::chrono::seconds(seconds);
 }
 
 std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment) {
@@ -70,7 +72,7 @@ std::string PrinterLocation(const EnvironmentLookup& environment) {
 }
 
 std::unique_ptr<ByteSink> OpenPrinterDevice(
-    const EnvironmentLookup& environment) {
+    const EnvironmentLookup& environment, const BoardFileGuard& boardFiles) {
   const PrinterSetting setting =
       ParsePrinterSetting(environment("ROLLCALL_LPT1"));
   const std::chrono::milliseconds timeout = DeviceTimeout(environment);
@@ -87,14 +89,23 @@ std::unique_ptr<ByteSink> OpenPrinterDevice(
       break;
   }
   // Never created: a printer that is not there is "Device unavailable". A
-  // regular file there is emptied and takes the bytes. Non-blocking, so
-  // that neither the opening nor a stalled printer can hold the run.
+  // regular file there is emptied, once it is known not to be a board
+  // file, and takes the bytes. Non-blocking, so that neither the opening
+  // nor a stalled printer can hold the run.
+  boardFiles.checkPath(setting.text);
   const int fd = RetryInterrupted([&] {
     return ::open(setting.text.c_str(),
-                  O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   });
   if (fd < 0) ThrowHostError(HostOperation::kOpenPrinter, errno);
-  return std::make_unique<DeviceSink>(FileDescriptor(fd), timeout);
+  FileDescriptor owned(fd);
+  boardFiles.checkOpen(fd);
+  struct stat status;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
+    ThrowHostError(HostOperation::kOpenPrinter, errno);
+  }
+  return std::make_unique<DeviceSink>(std::move(owned), timeout);
 }
 
 }  // namespace rollcall

@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/board_file_guard.h"
 #include "platform/byte_sink.h"
 #include "platform/posix_file_system.h"
 
@@ -25,12 +27,16 @@ PrinterSetting ParsePrinterSetting(const std::optional<std::string>& value);
 inline constexpr std::chrono::milliseconds kDefaultPrinterTimeout{30000};
 
 // How long a printer or another device that stops taking bytes is waited
-// for, from the setting ROLLCALL_LPT1_TIMEOUT: a number of seconds greater
-// than 0, fractions allowed ("2.5"). Anything else gives 30 seconds.
+// for, from the setting ROLLCALL_LPT1_TIMEOUT: whole seconds from 1 to
+// 86400 written in decimal digits alone, 30 seconds when it is not set.
+// Throws RunError with kBadPrinterTimeout for any other value.
 std::chrono::milliseconds ParsePrinterTimeout(
     const std::optional<std::string>& value);
 
-// The device timeout that `environment` sets.
+inline constexpr std::string_view kBadPrinterTimeout =
+    "ROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds";
+
+// The device timeout that `environment` sets. Throws as ParsePrinterTimeout.
 std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment);
 
 // The printer as error reports name it: the path, or the command after
@@ -39,9 +45,11 @@ std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment);
 std::string PrinterLocation(const EnvironmentLookup& environment);
 
 // Opens the printer as `environment` sets it. Throws RunError "Device
-// unavailable" when there is no printer there, and the message that fits
-// for a printer that is there but fails.
+// unavailable" when there is no printer there, "Permission denied" for a
+// path that `boardFiles` holds, and the message that fits for a printer
+// that is there but fails.
 std::unique_ptr<ByteSink> OpenPrinterDevice(
-    const EnvironmentLookup& environment);
+    const EnvironmentLookup& environment,
+    const BoardFileGuard& boardFiles = BoardFileGuard());
 
 }  // namespace rollcall

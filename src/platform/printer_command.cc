@@ -9,6 +9,27 @@
 #include <cerrno>
 
 namespace rollcall {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits up to `limit` for the process to end, without collecting it: while
+// it is not collected its id stays its own, so its group can still be
+// signalled safely.
+bool EndsWithin(int process, std::chrono::milliseconds limit) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    siginfo_t info{};
+    const int result = ::waitid(P_PID, static_cast<id_t>(process), &info,
+                                WEXITED | WNOHANG | WNOWAIT);
+    if (result != 0 && errno != EINTR) return true;  // nothing to wait for
+    if (result == 0 && info.si_pid == process) return true;
+    if (Clock::now() - start >= limit) return false;
+    ::poll(nullptr, 0, 5);
+  }
+}
+
+}  // namespace
 
 PrinterCommand StartPrinterCommand(const std::string& command) {
   int ends[2];
@@ -33,6 +54,8 @@ PrinterCommand StartPrinterCommand(const std::string& command) {
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  // Set here as well, so that the group exists before it may be signalled.
+  ::setpgid(process, process);
   readEnd.close();
   ::fcntl(writeEnd.get(), F_SETFL,
           ::fcntl(writeEnd.get(), F_GETFL) | O_NONBLOCK);
@@ -57,6 +80,19 @@ std::optional<CommandEnd> WaitForCommand(
     // A short sleep that a signal cuts short, unlike a blocking waitpid
     // under SA_RESTART.
     ::poll(nullptr, 0, 5);
+  }
+}
+
+void EndCommand(int process, std::chrono::milliseconds patience) {
+  if (!EndsWithin(process, patience)) {
+    ::kill(-process, SIGTERM);
+    EndsWithin(process, kCommandGrace);
+  }
+  // What is left of the group, the shell's own children among them.
+  ::kill(-process, SIGKILL);
+  ::kill(process, SIGKILL);
+  int status = 0;
+  while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
   }
 }
 

@@ -24,8 +24,17 @@ PrinterCommand StartPrinterCommand(const std::string& command);
 
 // Waits for the command to end and collects it. Gives up, returning
 // nullopt, when `limit` passes first (no limit when absent) or when an abort
-// is pending: the command then ends on its own.
+// is pending; the command is then still running and must be ended.
 std::optional<CommandEnd> WaitForCommand(
     int process, std::optional<std::chrono::milliseconds> limit);
+
+// How long a command that is told to end may take before it is killed.
+inline constexpr std::chrono::milliseconds kCommandGrace{500};
+
+// Ends the command and everything it started in its process group: lets it
+// finish on its own for `patience` (an abort does not cut this short),
+// then sends the group SIGTERM, and SIGKILL after kCommandGrace; collects
+// it. No part of it outlives this call but what left the group.
+void EndCommand(int process, std::chrono::milliseconds patience);
 
 }  // namespace rollcall

@@ -11,9 +11,8 @@ class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
 
-  // The length in bytes at the moment it is asked, as a signed 32-bit value
-  // (a file of 2 GiB or more wraps as the 32-bit field of a DOS handle would).
-  virtual std::int32_t length() = 0;
+  // The length in bytes at the moment it is asked, as the host gives it.
+  virtual std::int64_t length() = 0;
 
   // Fills `out` with the bytes from `offset` on. Bytes beyond the end of the
   // file are zero; reaching the end is not an error. Throws RunError on a

@@ -18,6 +18,9 @@ class RunError : public std::runtime_error {
 
   // Which error abort was in force when the error arose.
   ErrorAbort errorAbort = ErrorAbort::kNone;
+  // Where the error arose, when the step under way does not say it: a
+  // user-file read among the report's writes. Empty otherwise.
+  std::string location;
 };
 
 // Runs `open` with the given error abort in force: an error raised inside it
@@ -28,6 +31,18 @@ auto UnderErrorAbort(ErrorAbort which, Open&& open) -> decltype(open()) {
     return open();
   } catch (RunError& error) {
     error.errorAbort = which;
+    throw;
+  }
+}
+
+// Runs `step`, locating an error raised inside it at `location` unless a
+// deeper step has located it already.
+template <class Step>
+auto AtLocation(const std::string& location, Step&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (RunError& error) {
+    if (error.location.empty()) error.location = location;
     throw;
   }
 }

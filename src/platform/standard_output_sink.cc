@@ -5,7 +5,18 @@
 
 #include <cerrno>
 
+#include "platform/host_error.h"
+
 namespace rollcall {
+
+void StandardOutputSink::failed(int errorNumber) const {
+  if (failures_ == Failures::kDropped) return;
+  // A reader that went away is a device's fault; anything else is what a
+  // full or failing disk behind the redirection reports.
+  ThrowHostError(errorNumber == EPIPE ? HostOperation::kWriteDevice
+                                      : HostOperation::kWriteFile,
+                 errorNumber);
+}
 
 void StandardOutputSink::write(std::string_view bytes) {
   const char* next = bytes.data();
@@ -22,12 +33,15 @@ void StandardOutputSink::write(std::string_view bytes) {
         error = errno;
       }
       // An interrupted write is tried again: a print statement is always
-      // written whole, and the run acts on an abort at its next step. Any
-      // other failure drops the rest; this sink never throws.
+      // written whole, and the run acts on an abort at its next step.
       if (error == EINTR) continue;
+      failed(error);
       return;
     }
-    if (written == 0) return;
+    if (written == 0) {
+      failed(0);
+      return;
+    }
     next += written;
     left -= static_cast<std::size_t>(written);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/abort_signal.h"
+#include "platform/run_error.h"
 #include "report/user_entry.h"
 #include "userdata/user_file.h"
 
@@ -24,9 +25,17 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   report.endLine();
 
   const std::int32_t indexed = index.entryCount;
+  // The user file is read while the report is written: its failures name
+  // the user file, not the report.
+  const std::string reading =
+      "reading " + UserFile::FileName(userFileDirectory);
   LookForAbort();
-  UserFile file = UserFile::Open(fileSystem, userFileDirectory);
-  index.entryCount = file.recordCount();
+  UserFile file = AtLocation(
+      reading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
+  // A file that grew past the index's capacity since the index was built
+  // is refused as the first pass refuses it.
+  index.entryCount =
+      AtLocation(reading, [&] { return EntriesFor(file.recordCount()); });
   const std::int32_t last = std::min(index.entryCount, indexed);
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
@@ -34,7 +43,9 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   file.readAhead(1, last);
   for (std::int32_t e = 1; e <= last; ++e) {
     LookForAbort();
-    file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
+    AtLocation(reading, [&] {
+      file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
+    });
     PrintUserEntry(buffer, page, report);
   }
 }

@@ -59,7 +59,7 @@ class Run {
     } catch (const RunError& error) {
       std::string_view message = error.what();
       return endThroughError(message.empty() ? "Unprintable error" : message,
-                             error.errorAbort);
+                             error.errorAbort, error.location);
     } catch (const std::bad_alloc&) {
       return endThroughError("Out of memory", ErrorAbort::kNone);
     } catch (...) {
@@ -80,11 +80,15 @@ class Run {
     if (OptionPresent(text, "/P:")) {
       settings_.page.pageLength = ReadNumber(OptionValue(text, "/P:"));
     }
+    checkPrinterSettings();
 
     device_.armAbortKeys();
 
     step_ = std::string("reading ") + kSystemDataFileName;
     settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
+    // The report must never be written over the files it is made from.
+    fileSystem_.protectBoardFiles(
+        kSystemDataFileName, UserFile::FileName(settings_.userFileDirectory));
 
     const std::string fileName = OptionValue(text, "/F:");
     const std::string target =
@@ -151,6 +155,13 @@ class Run {
     report_.emplace(ReportChannel{std::move(sink), std::move(channel)});
   }
 
+  // A bad printer setting ends the run before anything is opened, rather
+  // than after the report has been made.
+  void checkPrinterSettings() {
+    step_ = "starting";
+    fileSystem_.checkPrinterSettings();
+  }
+
   void statusLine(std::string_view text) {
     LookForAbort();
     console_.printText(text);
@@ -163,7 +174,15 @@ class Run {
     flushConsole();
     ReportChannel report = std::move(*report_);
     report_.reset();
-    report.close();
+    try {
+      report.close();
+    } catch (const AbortRequest&) {
+      // An abort during the wait for the printer: the abort's ending shows
+      // itself first and then closes the report again, which lets the
+      // printer finish.
+      report_.emplace(std::move(report));
+      throw;
+    }
   }
 
   void flushConsole() {
@@ -191,14 +210,17 @@ class Run {
                                            : kExitSignalBase + signalNumber;
   }
 
-  int endThroughError(std::string_view message, ErrorAbort which) {
+  // `location`, when not empty, is where the error arose within the step.
+  int endThroughError(std::string_view message, ErrorAbort which,
+                      std::string_view location = {}) {
     gErrorAbortRunning.store(true, std::memory_order_relaxed);
     ShowErrorAbort(which, console_,
                    OptionValue(settings_.commandLineText, "/F:"),
                    settings_.userFileDirectory);
     ShowFatalErrorReport(
         message,
-        FailedStep(which, step_, OptionValue(settings_.commandLineText, "/F:"),
+        FailedStep(which, location.empty() ? step_ : location,
+                   OptionValue(settings_.commandLineText, "/F:"),
                    settings_.userFileDirectory),
         console_);
     closeReportQuietly();

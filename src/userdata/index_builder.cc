@@ -21,12 +21,8 @@ void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
   UserFile file = UnderErrorAbort(ErrorAbort::kUserFile, [&] {
     return UserFile::Open(fileSystem, userFileDirectory);
   });
-  std::int32_t count = file.recordCount();
-  // The tables have room for kCapacity entries and never grow; a larger
-  // board is refused before anything is read or printed.
-  if (count > NameIndex::kCapacity) {
-    throw RunError("Too many users: the name index holds at most 10000");
-  }
+  // A larger board is refused before anything is read or printed.
+  const std::int32_t count = EntriesFor(file.recordCount());
   index.entryCount = count;
 
   LookForAbort();

@@ -19,6 +19,14 @@ NameIndex::NameIndex()
       recordNumber(kCapacity + 1, 0.0f),
       keyStorage_(new char[kKeyStorageSize]) {}
 
+std::int32_t EntriesFor(std::int64_t recordCount) {
+  // The tables have room for kCapacity entries and never grow.
+  if (recordCount > NameIndex::kCapacity) {
+    throw RunError(std::string(kTooManyUsers));
+  }
+  return static_cast<std::int32_t>(std::max<std::int64_t>(recordCount, 0));
+}
+
 void NameIndex::setEntry(int i, std::string_view keyText, float record) {
   if (keyText.size() > kKeyStorageSize - keyStorageUsed_) {
     throw RunError("Out of string space");

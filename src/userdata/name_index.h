@@ -39,6 +39,13 @@ class NameIndex {
   std::size_t keyStorageUsed_ = 0;
 };
 
+// The message for a user file of more records than the index holds.
+inline constexpr std::string_view kTooManyUsers = "More than 10000 users";
+
+// `recordCount` as a number of index entries. Throws RunError kTooManyUsers
+// when it is more than NameIndex::kCapacity.
+std::int32_t EntriesFor(std::int64_t recordCount);
+
 // The sort key of a stored name: trailing, then leading spaces removed (only
 // 0x20); the rest after the first space followed by the part before it; a
 // name without a space doubled. Case and every other byte are kept.

@@ -17,13 +17,14 @@ UserFile UserFile::Open(FileSystem& fileSystem, std::string_view directory) {
 UserFile::UserFile(std::unique_ptr<RandomAccessFile> file)
     : file_(std::move(file)) {}
 
-std::int32_t RecordCount(std::int32_t length) {
+std::int64_t RecordCount(std::int64_t length) {
   if (length <= 0) return 0;
   constexpr std::int64_t kSize = record_layout::kRecordSize;
-  return static_cast<std::int32_t>((std::int64_t{length} + kSize / 2) / kSize);
+  // Whole records and the rest apart, so that no length can overflow.
+  return length / kSize + (length % kSize + kSize / 2) / kSize;
 }
 
-std::int32_t UserFile::recordCount() { return RecordCount(file_->length()); }
+std::int64_t UserFile::recordCount() { return RecordCount(file_->length()); }
 
 namespace {
 

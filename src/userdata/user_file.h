@@ -25,8 +25,8 @@ class UserFile {
   explicit UserFile(std::unique_ptr<RandomAccessFile> file);
 
   // (length + 157) / 315 in whole numbers, from the length at the moment it
-  // is asked; 0 for a length that reads as negative.
-  std::int32_t recordCount();
+  // is asked.
+  std::int64_t recordCount();
 
   // Reads record n (from 1) into `buffer`; bytes past the end are zero.
   // Throws RunError "Bad record number" for n below 1.
@@ -42,7 +42,7 @@ class UserFile {
   RecordBytes bytes_{};
 };
 
-// The record count of a file of `length` bytes.
-std::int32_t RecordCount(std::int32_t length);
+// The record count of a file of `length` bytes; 0 for a length below 0.
+std::int64_t RecordCount(std::int64_t length);
 
 }  // namespace rollcall

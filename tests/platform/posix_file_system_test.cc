@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,19 +136,19 @@ TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
   EXPECT_EQ(ReadAt(*file, 1000, 4), std::string(4, '\0'));
 }
 
-TEST_F(PosixFileSystemTest, LengthIsTheSigned32BitValueAtTheTimeAsked) {
+TEST_F(PosixFileSystemTest, LengthIsTheHostsLengthAtTheTimeAsked) {
   const fs::path path = dir_ / "big.dat";
   WriteFile(path, "");
   auto file = files_.openRecords("T:big.dat");
   EXPECT_EQ(file->length(), 0);
   struct Case {
     std::uintmax_t size;
-    std::int32_t length;
+    std::int64_t length;
   } cases[] = {
       {630, 630},
-      {0x7fffffff, 2147483647},
-      {0x80000005, -2147483643},
-      {0x100000003, 3},
+      {0x7fffffff, 0x7fffffff},
+      {0x80000005, 0x80000005},
+      {0x100000003, 0x100000003},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -175,6 +176,54 @@ TEST_F(PosixFileSystemTest, AReadOnlySystemFileIsReadAndLeftUntouched) {
   EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
   EXPECT_EQ(status.st_mtim.tv_nsec, 0);
   EXPECT_EQ(ReadFile(path), bytes);
+}
+
+// The kinds of closing that the host reported for the entries of `dir`
+// while `call` ran: whether any was opened for writing, and whether any
+// was opened for reading alone.
+struct Closings {
+  bool afterWrite = false;
+  bool afterRead = false;
+};
+
+template <class Call>
+Closings ClosingsDuring(const fs::path& dir, Call&& call) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, dir.c_str(),
+                                IN_CLOSE_WRITE | IN_CLOSE_NOWRITE),
+            0);
+  call();
+  Closings seen;
+  alignas(inotify_event) char events[4096];
+  ssize_t got;
+  while ((got = ::read(watch, events, sizeof events)) > 0) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_CLOSE_WRITE) != 0) seen.afterWrite = true;
+      if ((event->mask & IN_CLOSE_NOWRITE) != 0) seen.afterRead = true;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return seen;
+}
+
+TEST_F(PosixFileSystemTest, TheSystemDataFileIsOpenedForReadingAlone) {
+  const auto expectReadAlone = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    const Closings seen =
+        ClosingsDuring(dir_.path(), [&] { files_.openBytes("T:" + name); });
+    EXPECT_FALSE(seen.afterWrite);
+    EXPECT_TRUE(seen.afterRead);
+  };
+  expectReadAlone("pxsysdat.sys");  // missing: created empty
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"pxsysdat.sys"});
+  WriteFile(dir_ / "pxsysdat.sys", std::string(300, 'b'));
+  expectReadAlone("PXSYSDAT.SYS");
+  // A link in its place is no way to a file opened for writing either.
+  fs::create_symlink("pxsysdat.sys", dir_ / "link.sys");
+  expectReadAlone("link.sys");
 }
 
 TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {

@@ -46,19 +46,38 @@ TEST(PrinterSettingTest, APathACommandOrNoPrinter) {
   }
 }
 
-TEST(PrinterSettingTest, TimeoutInSecondsElseThirty) {
+TEST(PrinterSettingTest, TimeoutInWholeSecondsElseAnError) {
   struct Case {
     std::optional<std::string> value;
-    long long milliseconds;
+    long long milliseconds;  // 0: refused
   } cases[] = {
-      {std::nullopt, 30000}, {"1", 1000},      {"2.5", 2500}, {"120", 120000},
-      {"0.0001", 1},         {"0", 30000},     {"-1", 30000}, {"", 30000},
-      {"abc", 30000},        {"5s", 30000},    {" 5", 30000}, {"1e3", 30000},
-      {"86400", 86400000},   {"86401", 30000},
+      {std::nullopt, 30000},
+      {"1", 1000},
+      {"120", 120000},
+      {"86400", 86400000},
+      {"007", 7000},
+      {"2.5", 0},
+      {"0", 0},
+      {"-1", 0},
+      {"+5", 0},
+      {"", 0},
+      {"abc", 0},
+      {"5s", 0},
+      {" 5", 0},
+      {"5 ", 0},
+      {"1e3", 0},
+      {"nan", 0},
+      {"86401", 0},
+      {"99999999999999999999", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.value_or("(not set)"));
-    EXPECT_EQ(ParsePrinterTimeout(c.value).count(), c.milliseconds);
+    if (c.milliseconds == 0) {
+      EXPECT_EQ(ErrorOf([&] { ParsePrinterTimeout(c.value); }),
+                kBadPrinterTimeout);
+    } else {
+      EXPECT_EQ(ParsePrinterTimeout(c.value).count(), c.milliseconds);
+    }
   }
 }
 

@@ -120,6 +120,20 @@ TEST(ReportPassTest, FileThatGrewListsEveryIndexedUser) {
   EXPECT_NE(console.find("Total Entries: 3 \r\n"), std::string::npos);
 }
 
+TEST(ReportPassTest, FileThatGrewPastTheCapacityIsRefused) {
+  ChangingFileSystem files;
+  files.files["pxusers.dat"] = board::UserFile(Users(2));
+  // Zero bytes make records enough: 10000 and 158 bytes count as 10001.
+  files.second = std::string(10000 * 315 + 158, '\0');
+  FakeConsole console;
+  EXPECT_EQ(RunRollcall({"/F:R"}, files, console), 1);
+  EXPECT_EQ(Count(files.outputs.at("R")->bytes, "User Name: "), 0);
+  const std::string ending =
+      "Total Entries: 2 \r\n\r\nMore than 10000 users in ROLLCALL while "
+      "reading pxusers.dat\r\n";
+  EXPECT_TRUE(console.sink.bytes.ends_with(ending)) << console.sink.bytes;
+}
+
 TEST(ReportPassTest, FileThatShrankListsTheFirstEntriesOnly) {
   ChangingFileSystem files;
   std::vector<RecordBuilder> users = {RecordBuilder().userName("C C"),

@@ -307,6 +307,34 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
   EXPECT_EQ(redirectedInput.waits, 0);
 }
 
+TEST_F(RollcallRunTest, AReportFileThatIsABoardFileIsRefusedUntouched) {
+  files.files["pxsysdat.sys"] = board::SystemDataFile("USERS\\");
+  files.files["USERS\\pxusers.dat"] = "users";
+  EXPECT_EQ(run({"/F:USERS\\pxusers.dat"}), 1);
+  EXPECT_EQ(files.boardFiles,
+            (std::vector<std::string>{"pxsysdat.sys", "USERS\\pxusers.dat"}));
+  EXPECT_EQ(console.sink.bytes,
+            "Error Occurred trying to write output to USERS\\PXUSERS.DAT\r\n"
+            "Program aborted...\r\n"
+            "\r\n"
+            "Permission denied in ROLLCALL while opening the report file "
+            "USERS\\PXUSERS.DAT\r\n");
+  EXPECT_EQ(files.files.at("USERS\\pxusers.dat"), "users");
+  EXPECT_TRUE(files.outputs.empty());
+}
+
+TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {
+  files.settingsFailure =
+      "ROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds";
+  EXPECT_EQ(run({"/F:OUT.TXT"}), 1);
+  EXPECT_EQ(console.sink.bytes,
+            "\r\nROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds in "
+            "ROLLCALL while starting\r\n");
+  EXPECT_EQ(console.armed, 0);
+  EXPECT_TRUE(files.files.empty());
+  EXPECT_TRUE(files.outputs.empty());
+}
+
 TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
   struct ExhaustedFileSystem : MemoryFileSystem {
     std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
@@ -328,7 +356,7 @@ class MarkingFileSystem : public MemoryFileSystem {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
       int reads = 0, markAt = 0, signal = 0;
-      std::int32_t length() override { return inner->length(); }
+      std::int64_t length() override { return inner->length(); }
       void readAt(std::int64_t offset, std::span<char> out) override {
         if (++reads == markAt) gPendingAbort.store(signal);
         inner->readAt(offset, out);

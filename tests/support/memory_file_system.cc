@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/run_error.h"
@@ -14,8 +15,8 @@ namespace {
 class MemoryFile : public RandomAccessFile {
  public:
   explicit MemoryFile(const std::string& bytes) : bytes_(bytes) {}
-  std::int32_t length() override {
-    return static_cast<std::int32_t>(bytes_.size());
+  std::int64_t length() override {
+    return static_cast<std::int64_t>(bytes_.size());
   }
   void readAt(std::int64_t offset, std::span<char> out) override {
     std::fill(out.begin(), out.end(), '\0');
@@ -65,7 +66,26 @@ std::unique_ptr<RandomAccessFile> MemoryFileSystem::openRecords(
   return openBoardFile(name);
 }
 
+void MemoryFileSystem::checkPrinterSettings() {
+  if (!settingsFailure.empty()) throw RunError(settingsFailure);
+}
+
+void MemoryFileSystem::protectBoardFiles(std::string_view systemDataFile,
+                                         std::string_view userFile) {
+  boardFiles = {std::string(systemDataFile), std::string(userFile)};
+}
+
 std::unique_ptr<ByteSink> MemoryFileSystem::openOutput(std::string_view name) {
+  const auto sameName = [name](const std::string& board) {
+    return std::equal(board.begin(), board.end(), name.begin(), name.end(),
+                      [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
+                      });
+  };
+  if (std::any_of(boardFiles.begin(), boardFiles.end(), sameName)) {
+    throw RunError("Permission denied");
+  }
   if (auto failure = failOpen.find(name); failure != failOpen.end()) {
     throw RunError(failure->second);
   }

@@ -108,7 +108,7 @@ TEST_F(IndexBuilderTest, FailedOpenIsMarkedForTheUserFileAbort) {
 // A user file of one record whose reads fail after a successful open.
 class UnreadableFile : public RandomAccessFile {
  public:
-  std::int32_t length() override { return 315; }
+  std::int64_t length() override { return 315; }
   void readAt(std::int64_t, std::span<char>) override {
     throw RunError("Disk-media error");
   }
@@ -143,8 +143,7 @@ TEST_F(IndexBuilderTest, MoreThanCapacityIsRefusedBeforeAnyOutputOrRead) {
     fs.files[kUserFileName] = std::string(length, '\0');
     buffer.userName = "untouched";
     RunError error = buildError();
-    EXPECT_STREQ(error.what(),
-                 "Too many users: the name index holds at most 10000");
+    EXPECT_STREQ(error.what(), "More than 10000 users");
     EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
     EXPECT_EQ(sink.bytes, "");
     EXPECT_EQ(buffer.userName, "untouched");

@@ -25,7 +25,7 @@ class RecordingFileSystem : public testing::MemoryFileSystem {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
       std::vector<Span>* spans;
-      std::int32_t length() override { return inner->length(); }
+      std::int64_t length() override { return inner->length(); }
       void readAt(std::int64_t offset, std::span<char> out) override {
         inner->readAt(offset, out);
       }

@@ -60,7 +60,7 @@ TEST(SystemDataFileTest, FailedOpenIsMarkedForTheSystemFileAbort) {
 // A system data file whose reads fail after a successful open.
 class UnreadableFile : public RandomAccessFile {
  public:
-  std::int32_t length() override { return 300; }
+  std::int64_t length() override { return 300; }
   void readAt(std::int64_t, std::span<char>) override {
     throw RunError("Disk-media error");
   }

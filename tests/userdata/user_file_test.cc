@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "board/board_builder.h"
@@ -31,8 +32,8 @@ TEST(UserFileTest, NameIsTheDirectoryTextFollowedByPxusersDat) {
 
 TEST(UserFileTest, RecordCountRoundsTheLengthToWholeRecords) {
   struct Case {
-    std::int32_t length;
-    std::int32_t count;
+    std::int64_t length;
+    std::int64_t count;
   } cases[] = {
       {0, 0},
       {157, 0},
@@ -47,10 +48,11 @@ TEST(UserFileTest, RecordCountRoundsTheLengthToWholeRecords) {
       {3150157, 10000},
       {3150158, 10001},
       {2147483647, 6817408},
-      // A file of 2 GiB or more reads as a negative length: no records.
+      // 2 GiB and more: as many records as the bytes make.
+      {2147483648, 6817408},
+      {4294967296 + 3150, 13634827},
+      {INT64_MAX, 29280546148745320},
       {-1, 0},
-      {-315, 0},
-      {-2147483647 - 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
