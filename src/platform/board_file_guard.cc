@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -27,18 +28,6 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
   return IdentityOf(status);
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 // Whether two paths name the same entry of the same directory, as the
 // board's names are looked up: whatever the ASCII case.
 bool SamePlace(const std::string& a, const std::string& b) {
@@ -53,7 +42,7 @@ bool SamePlace(const std::string& a, const std::string& b) {
   };
   const auto [directoryA, nameA] = split(a);
   const auto [directoryB, nameB] = split(b);
-  if (!EqualsIgnoringCase(nameA, nameB)) return false;
+  if (!EqualsIgnoringAsciiCase(nameA, nameB)) return false;
   const std::optional<FileIdentity> first = IdentityOfPath(directoryA);
   return first && first == IdentityOfPath(directoryB);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -11,18 +12,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
 }
 
 bool HasDrive(std::string_view name) {
@@ -70,7 +59,7 @@ DosDevice DeviceOfName(std::string_view name) {
   name = name.substr(0, name.find('.'));
   if (name.ends_with(':')) name.remove_suffix(1);
   for (const DeviceName& entry : kDeviceNames) {
-    if (EqualsIgnoringCase(name, entry.name)) return entry.device;
+    if (EqualsIgnoringAsciiCase(name, entry.name)) return entry.device;
   }
   return DosDevice::kNone;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/environment.h"
 
 namespace rollcall {
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -19,18 +20,6 @@ std::string Join(const std::string& directory, std::string_view part) {
   return path;
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 // The entry of `directory` that matches `part` but for ASCII case, the
 // first in byte order; nullopt when there is none or the directory cannot
 // be listed.
@@ -41,7 +30,8 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory,
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(listing)) {
     std::string_view candidate = entry->d_name;
-    if (EqualsIgnoringCase(candidate, part) && (!found || candidate < *found)) {
+    if (EqualsIgnoringAsciiCase(candidate, part) &&
+        (!found || candidate < *found)) {
       found = std::string(candidate);
     }
   }

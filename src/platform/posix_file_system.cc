@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "platform/board_file_guard.h"
@@ -94,12 +93,6 @@ std::unique_ptr<RandomAccessFile> BoardDevice(DosDevice device) {
 }
 
 }  // namespace
-
-std::optional<std::string> ProcessEnvironment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 PosixFileSystem::PosixFileSystem(EnvironmentLookup environment)
     : environment_(std::move(environment)) {}

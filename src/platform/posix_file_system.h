@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/file_system.h"
 
 namespace rollcall {
@@ -13,13 +13,6 @@ class BoardFileGuard;
 }
 
 namespace rollcall {
-
-// Looks up an environment setting; nullopt when it is not set.
-using EnvironmentLookup =
-    std::function<std::optional<std::string>(std::string_view name)>;
-
-// The process's own environment.
-std::optional<std::string> ProcessEnvironment(std::string_view name);
 
 // The host's files and devices, with DOS names mapped onto a Linux host:
 // `\` separates like `/`; a drive X: is the directory ROLLCALL_DRIVE_X names;

@@ -8,7 +8,7 @@
 
 #include "platform/board_file_guard.h"
 #include "platform/byte_sink.h"
-#include "platform/posix_file_system.h"
+#include "platform/environment.h"
 
 namespace rollcall {
 

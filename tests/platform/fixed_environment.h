@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix_file_system.h"
+#include "platform/environment.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {
