@@ -1,6 +1,7 @@
 #include "report/page_layout.h"
 
 #include "platform/abort_signal.h"
+#include "print/print_line.h"
 #include "report/credit_lines.h"
 
 namespace rollcall {
@@ -10,22 +11,16 @@ bool PageBreakDue(const PageSettings& page) {
 }
 
 void PrintPageHeader(PageSettings& page, PrintChannel& report) {
-  LookForAbort();
-  report.printText("\f");
-  report.endLine();
+  PrintLine(report, "\f");
   LookForAbort();
   report.printText(kPageTitle);
   report.tabTo(70);
   report.printText("Page" + PrintChannel::numberText(page.pageNumber));
   report.endLine();
   for (std::string_view line : kCreditLines) {
-    LookForAbort();
-    report.printText(line);
-    report.endLine();
+    PrintLine(report, line);
   }
-  LookForAbort();
-  report.printText(" ");
-  report.endLine();
+  PrintLine(report, " ");
   page.pageNumber = page.pageNumber + 1;
   page.lineCount = kHeaderLines;
 }

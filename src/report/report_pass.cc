@@ -4,6 +4,7 @@
 
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
+#include "print/print_line.h"
 #include "report/user_entry.h"
 #include "userdata/user_file.h"
 
@@ -12,9 +13,7 @@ namespace rollcall {
 void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
                    NameIndex& index, UserRecord& buffer, PageSettings& page,
                    PrintChannel& console, PrintChannel& report) {
-  LookForAbort();
-  console.printText("");
-  console.endLine();
+  PrintLine(console, "");
   LookForAbort();
   console.printText("Total Entries:");
   console.printNumber(index.entryCount);
@@ -50,10 +49,6 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   }
 }
 
-void PrintClosingFormFeed(PrintChannel& report) {
-  LookForAbort();
-  report.printText("\f");
-  report.endLine();
-}
+void PrintClosingFormFeed(PrintChannel& report) { PrintLine(report, "\f"); }
 
 }  // namespace rollcall

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/abort_signal.h"
+#include "print/print_line.h"
 
 namespace rollcall {
 
@@ -29,13 +30,9 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
   static const std::string kRule(79, '*');
-  LookForAbort();
-  report.printText(kRule);
-  report.endLine();
+  PrintLine(report, kRule);
 
-  LookForAbort();
-  report.printText("");
-  report.endLine();
+  PrintLine(report, "");
 
   LookForAbort();
   report.printText("User Name: ");
@@ -45,9 +42,7 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
   report.printNumber(record.securityLevel);
   report.endLine();
 
-  LookForAbort();
-  report.printText(" ");
-  report.endLine();
+  PrintLine(report, " ");
 
   LookForAbort();
   report.tabTo(2);

@@ -2,31 +2,26 @@
 
 #include <string_view>
 
-#include "platform/abort_signal.h"
+#include "print/print_line.h"
 #include "report/credit_lines.h"
 
 namespace rollcall {
 
 namespace {
 
-void Line(PrintChannel& channel, std::string_view text) {
-  LookForAbort();
-  channel.printText(text);
-  channel.endLine();
-}
-
 void TitleAndCredits(PrintChannel& channel) {
-  Line(channel, kBannerTitle);
-  for (std::string_view credit : kCreditLines) Line(channel, credit);
-  Line(channel, " ");
+  PrintLine(channel, kBannerTitle);
+  for (std::string_view credit : kCreditLines) PrintLine(channel, credit);
+  PrintLine(channel, " ");
 }
 
 }  // namespace
 
 void ShowBanner(PrintChannel& console, PrintChannel& report) {
   TitleAndCredits(console);
-  Line(console, "Press Control-C to abort processing and return to system");
-  Line(console, "Reading the PXUSERS.DAT file - please wait...");
+  PrintLine(console,
+            "Press Control-C to abort processing and return to system");
+  PrintLine(console, "Reading the PXUSERS.DAT file - please wait...");
   TitleAndCredits(report);
 }
 

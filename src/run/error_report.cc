@@ -2,19 +2,11 @@
 
 #include <string>
 
+#include "print/print_line.h"
 #include "userdata/system_data_file.h"
 #include "userdata/user_file.h"
 
 namespace rollcall {
-
-namespace {
-
-void Line(PrintChannel& console, std::string_view text) {
-  console.printText(text);
-  console.endLine();
-}
-
-}  // namespace
 
 void ShowErrorAbort(ErrorAbort which, PrintChannel& console,
                     std::string_view outputFileName,
@@ -23,25 +15,25 @@ void ShowErrorAbort(ErrorAbort which, PrintChannel& console,
     case ErrorAbort::kNone:
       return;
     case ErrorAbort::kSystemFile:
-      Line(console, "Error Occurred trying to read PXSYSDAT file");
+      PrintLine(console, "Error Occurred trying to read PXSYSDAT file");
       break;
     case ErrorAbort::kOutputFile:
-      Line(console, "Error Occurred trying to write output to " +
-                        std::string(outputFileName));
+      PrintLine(console, "Error Occurred trying to write output to " +
+                             std::string(outputFileName));
       break;
     case ErrorAbort::kUserFile:
-      Line(console, "Error Occurred tyring to read PXUSERS in the " +
-                        std::string(userFileDirectory) + " path");
+      PrintLine(console, "Error Occurred tyring to read PXUSERS in the " +
+                             std::string(userFileDirectory) + " path");
       break;
   }
-  Line(console, "Program aborted...");
+  PrintLine(console, "Program aborted...");
 }
 
 void ShowFatalErrorReport(std::string_view message, std::string_view step,
                           PrintChannel& console) {
   console.endLine();
-  Line(console,
-       std::string(message) + " in ROLLCALL while " + std::string(step));
+  PrintLine(console,
+            std::string(message) + " in ROLLCALL while " + std::string(step));
 }
 
 std::string FailedStep(ErrorAbort which, std::string_view stepUnderWay,

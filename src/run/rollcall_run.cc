@@ -10,6 +10,7 @@
 #include "print/character_set.h"
 #include "print/cp437_utf8_sink.h"
 #include "print/print_channel.h"
+#include "print/print_line.h"
 #include "report/report_channel.h"
 #include "report/report_pass.h"
 #include "run/banner.h"
@@ -107,8 +108,8 @@ class Run {
     step_ = "reading " + UserFile::FileName(settings_.userFileDirectory);
     BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
                    console_);
-    statusLine("Reading Completed");
-    statusLine("Sort of file begining");
+    PrintLine(console_, "Reading Completed");
+    PrintLine(console_, "Sort of file begining");
 
     step_ = "sorting the name index";
     // The console shows everything so far before the sort, a long stretch
@@ -119,8 +120,8 @@ class Run {
     } else {
       DefaultSort(*index_);
     }
-    statusLine(" ");
-    statusLine("sort of file ended");
+    PrintLine(console_, " ");
+    PrintLine(console_, "sort of file ended");
 
     step_ = writing;
     RunReportPass(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
@@ -160,12 +161,6 @@ class Run {
   void checkPrinterSettings() {
     step_ = "starting";
     fileSystem_.checkPrinterSettings();
-  }
-
-  void statusLine(std::string_view text) {
-    LookForAbort();
-    console_.printText(text);
-    console_.endLine();
   }
 
   void closeReport() {

@@ -4,6 +4,7 @@
 
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
+#include "print/print_line.h"
 #include "userdata/user_file.h"
 
 namespace rollcall {
@@ -25,9 +26,7 @@ void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
   const std::int32_t count = EntriesFor(file.recordCount());
   index.entryCount = count;
 
-  LookForAbort();
-  console.printText("");
-  console.endLine();
+  PrintLine(console, "");
 
   for (std::int32_t i = 1; i <= count; ++i) {
     LookForAbort();
