@@ -18,7 +18,7 @@
 #include "run/command_line.h"
 #include "run/error_report.h"
 #include "run/exit_status.h"
-#include "run/number_reading.h"
+#include "run/options.h"
 #include "run/run_settings.h"
 #include "run/usage.h"
 #include "sort/default_sort.h"
@@ -77,10 +77,8 @@ class Run {
 
     step_ = "reading the command line";
     settings_.commandLineText = CommandLineText(arguments);
-    const std::string& text = settings_.commandLineText;
-    if (OptionPresent(text, "/P:")) {
-      settings_.page.pageLength = ReadNumber(OptionValue(text, "/P:"));
-    }
+    options_ = ReadOptions(settings_.commandLineText);
+    if (options_.pageLength) settings_.page.pageLength = *options_.pageLength;
     checkPrinterSettings();
 
     device_.armAbortKeys();
@@ -91,7 +89,7 @@ class Run {
     fileSystem_.protectBoardFiles(
         kSystemDataFileName, UserFile::FileName(settings_.userFileDirectory));
 
-    const std::string fileName = OptionValue(text, "/F:");
+    const std::string& fileName = options_.reportFile;
     const std::string target =
         fileName.empty() ? PrinterTarget(fileSystem_.printerLocation())
                          : ReportFileTarget(fileName);
@@ -115,7 +113,7 @@ class Run {
     // The console shows everything so far before the sort, a long stretch
     // without output.
     console_.deliverGathered();
-    if (OptionPresent(text, "/BUBBLE")) {
+    if (options_.stepBackSort) {
       StepBackSort(*index_, console_);
     } else {
       DefaultSort(*index_);
@@ -209,14 +207,12 @@ class Run {
   int endThroughError(std::string_view message, ErrorAbort which,
                       std::string_view location = {}) {
     gErrorAbortRunning.store(true, std::memory_order_relaxed);
-    ShowErrorAbort(which, console_,
-                   OptionValue(settings_.commandLineText, "/F:"),
+    ShowErrorAbort(which, console_, options_.reportFile,
                    settings_.userFileDirectory);
     ShowFatalErrorReport(
         message,
         FailedStep(which, location.empty() ? step_ : location,
-                   OptionValue(settings_.commandLineText, "/F:"),
-                   settings_.userFileDirectory),
+                   options_.reportFile, settings_.userFileDirectory),
         console_);
     closeReportQuietly();
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
@@ -237,6 +233,7 @@ class Run {
   PrintChannel console_;
   CharacterSet characterSet_ = CharacterSet::kCodePage437;
   RunSettings settings_;
+  Options options_;
   std::unique_ptr<NameIndex> index_;
   UserRecord buffer_;
   std::optional<ReportChannel> report_;
