@@ -59,6 +59,9 @@ constexpr std::string_view kFolderLink = "BOARD";
 
 // The printer of the run under way: a name in the scratch folder.
 std::string gPrinter(kPrinterFile);
+// ROLLCALL_CHARSET for this run: unset, or UTF-8 when the first byte of the
+// system data file, which the program never reads, is odd.
+std::optional<std::string> gCharacterSet;
 
 // The console of a run nobody watches: output dropped, no terminal.
 class DiscardingConsole : public rollcall::ConsoleDevice {
@@ -107,6 +110,7 @@ void EmptyScratch() {
 std::optional<std::string> Environment(std::string_view name) {
   if (name == "ROLLCALL_LPT1") return (Scratch() / gPrinter).string();
   if (name == "ROLLCALL_LPT1_TIMEOUT") return "1";
+  if (name == "ROLLCALL_CHARSET") return gCharacterSet;
   if (name == "ROLLCALL_DRIVE_D") return (Scratch() / kFolderLink).string();
   if (name.starts_with("ROLLCALL_DRIVE_")) return Scratch().string();
   return std::nullopt;
@@ -293,6 +297,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       PlaceUserFile(userFileName, board.userFile, userFilePlace);
   MakeLinks(userFilePlace);
   gPrinter = PrinterFor(board, userFilePlace);
+  gCharacterSet = std::nullopt;
+  if (!board.systemData.empty() && (board.systemData[0] & 1) != 0) {
+    gCharacterSet = "UTF-8";
+  }
 
   std::vector<std::string> arguments{board.commandTail};
   bool usable = true;
