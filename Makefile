@@ -12,8 +12,8 @@ ifdef DESTDIR
 export DESTDIR := $(abspath $(DESTDIR))
 endif
 
-.PHONY: all configure test sanitize run bench memory fuzz install uninstall \
-        package lint format format-check check-sources clean
+.PHONY: all configure test sanitize run golden bench memory fuzz install \
+        uninstall package lint format format-check check-sources clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,6 +37,23 @@ run: all
 	cd $(BUILD)/sample-run && ../rollcall /F:USERS.LST
 	@echo
 	@echo "The report is in $(BUILD)/sample-run/USERS.LST"
+
+# Writes the committed reports of the sample board (tests/golden/), which a
+# test compares with every build's, again from the program as built: in code
+# page 437 (no ROLLCALL_CHARSET) and in UTF-8. Each run lists a fresh copy.
+golden: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall
+	rm -rf $(BUILD)/golden-run
+	cp -r examples/board $(BUILD)/golden-run
+	cd $(BUILD)/golden-run && env -u ROLLCALL_CHARSET \
+	  $(abspath $(BUILD))/rollcall /F:USERS.LST </dev/null >/dev/null
+	cp $(BUILD)/golden-run/USERS.LST tests/golden/USERS.LST
+	rm -rf $(BUILD)/golden-run
+	cp -r examples/board $(BUILD)/golden-run
+	cd $(BUILD)/golden-run && ROLLCALL_CHARSET=UTF-8 \
+	  $(abspath $(BUILD))/rollcall /F:USERS.LST </dev/null >/dev/null
+	cp $(BUILD)/golden-run/USERS.LST tests/golden/USERS-UTF8.LST
+	rm -rf $(BUILD)/golden-run
 
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROLLCALL_TESTS=OFF -DROLLCALL_BENCH=ON

@@ -2,166 +2,150 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "board/board_builder.h"
-#include "run/rollcall_run.h"
-#include "support/fake_console.h"
 #include "support/memory_file_system.h"
+#include "support/memory_sink.h"
 
 namespace rollcall {
 namespace {
 
 using board::RecordBuilder;
-using testing::FakeConsole;
 using testing::MemoryFileSystem;
+using testing::MemorySink;
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
+// A user record known by its name and security level, which show which
+// record an entry was printed from.
+RecordBuilder User(const std::string& name, std::int16_t level) {
+  return RecordBuilder().userName(name).securityLevel(level);
 }
 
-std::vector<RecordBuilder> Users(int n) {
-  std::vector<RecordBuilder> users;
-  for (int i = 0; i < n; ++i) {
-    users.push_back(
-        RecordBuilder().userName("User " + std::string(1, char('A' + i))));
-  }
-  return users;
+// `text` followed by spaces up to the 1-based column `column`.
+std::string UpTo(std::string text, std::size_t column) {
+  text.resize(std::max(text.size(), column - 1), ' ');
+  return text;
 }
 
-std::string RunBoard(MemoryFileSystem& files, std::vector<std::string> args,
-                     std::string* console = nullptr) {
-  FakeConsole fake;
-  args.push_back("/F:R");
-  EXPECT_EQ(RunRollcall(args, files, fake), 0) << fake.sink.bytes;
-  if (console) *console = fake.sink.bytes;
-  return files.outputs.at("R")->bytes;
+// The entry block of a record with only a name and a security level set.
+// The dates of such a record are NUL bytes, printed as they are; they take
+// no column, so the tab stops after them count from the label alone.
+std::string Entry(const std::string& name, int level) {
+  const std::string noDate(8, '\0');
+  return std::string(79, '*') + "\r\n" + "\r\n" +
+         UpTo("User Name: " + name, 40) +
+         "Security Level: " + std::to_string(level) + " \r\n" + " \r\n" +
+         UpTo(UpTo(" Phone: ", 23) + "Address: ", 62) +
+         "Password: ********\r\n" + " Last on: " + noDate +
+         std::string(13, ' ') + "Times on: 0    " + "Birth date: " + noDate +
+         "\r\n" + UpTo(" Uploads: 0 ", 24) + "Downloads: 0 \r\n" +
+         UpTo(" K Uploaded: 0 ", 24) + "K Downloaded: 0 \r\n";
 }
 
-TEST(ReportPassTest, PageHeadersPerPageLength) {
-  struct Case {
-    const char* pageLength;
-    int formFeeds;  // page headers and the closing one
-  } cases[] = {
-      {"/P:0", 1},  {"/P:60", 3}, {"", 3},      {"/P:13", 8},    {"/P:14", 8},
-      {"/P:21", 8}, {"/P:22", 5}, {"/P:-5", 8}, {"/P:10007", 2}, {"/P:6.5", 8},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pageLength);
-    MemoryFileSystem files;
-    files.files["pxusers.dat"] = board::UserFile(Users(7));
-    std::string report = RunBoard(files, {c.pageLength});
-    EXPECT_EQ(Count(report, "\x0c"), c.formFeeds);
-    EXPECT_EQ(Count(report, "User Name: "), 7);
-    EXPECT_EQ(Count(report, "Page 1\r\n"), c.formFeeds > 1 ? 1 : 0);
-  }
+std::string PageHeader(int page) {
+  return "\x0c\r\n" + UpTo("ROLLCALL: Corvane Utility Program", 70) + "Page " +
+         std::to_string(page) +
+         "\r\n"
+         "         A listing of every user of the board, in name order.\r\n"
+         "         Last name first; one block of eight lines a user.\r\n"
+         "         Written for the sysop of a Corvane bulletin board.\r\n"
+         "         Free to copy and to share with other sysops.\r\n"
+         " \r\n";
 }
 
-TEST(ReportPassTest, FirstHeaderComesRightAfterTheTotalLine) {
-  MemoryFileSystem files;
-  files.files["pxusers.dat"] = board::UserFile(Users(1));
-  std::string report = RunBoard(files, {});
-  EXPECT_NE(report.find(" \r\nTotal Entries: 1 \r\n\x0c\r\nROLLCALL: Corvane"),
-            std::string::npos);
-  EXPECT_EQ(report.substr(report.size() - 3), "\x0c\r\n");
-}
-
-TEST(ReportPassTest, EntriesComeInKeyOrderEachExactlyOnce) {
-  for (const char* sort : {"", "/BUBBLE"}) {
-    SCOPED_TRACE(sort);
-    MemoryFileSystem files;
-    files.files["pxusers.dat"] = board::UserFile({
-        RecordBuilder().userName("Amy Zulu"),
-        RecordBuilder().userName("  Zed   Alpha "),
-        RecordBuilder().userName("Sysop"),
-        RecordBuilder().userName("bob mid"),
-        RecordBuilder().userName("Bob Mid"),
-    });
-    std::string report = RunBoard(files, {"/P:0", sort});
-    std::vector<std::string> order;
-    for (auto at = report.find("User Name: "); at != std::string::npos;
-         at = report.find("User Name: ", at + 1)) {
-      order.push_back(
-          report.substr(at + 11, report.find(' ', at + 11) - at - 11));
+// One report pass over the user file in `files`, in the directory "", with
+// the index entries given as record numbers in index order.
+class ReportPassTest : public ::testing::Test {
+ protected:
+  void fillIndex(const std::vector<int>& records) {
+    int e = 0;
+    for (int record : records) {
+      index.setEntry(++e, "key " + std::to_string(record),
+                     static_cast<float>(record));
     }
-    // Keys: " AlphaZed", "MidBob", "SysopSysop", "ZuluAmy", "midbob".
-    std::vector<std::string> expected = {"", "Bob", "Sysop", "Amy", "bob"};
-    EXPECT_EQ(order, expected);
-    EXPECT_NE(report.find("User Name:   Zed   Alpha "), std::string::npos);
+    index.entryCount = e;
   }
-}
 
-// A user file that is replaced by `second` when it is opened again.
-class ChangingFileSystem : public MemoryFileSystem {
- public:
-  std::unique_ptr<RandomAccessFile> openRecords(
-      std::string_view name) override {
-    if (++opens == 2) files[std::string(name)] = second;
-    return MemoryFileSystem::openRecords(name);
+  void runPass() {
+    PrintChannel console = PrintChannel::Console(consoleSink, false);
+    PrintChannel report = PrintChannel::File(reportSink);
+    RunReportPass(files, "", index, buffer, page, console, report);
+    console.flush();
+    report.flush();
   }
-  std::string second;
-  int opens = 0;
+
+  MemoryFileSystem files;
+  NameIndex index;
+  UserRecord buffer;
+  PageSettings page{0, 9999, 1};
+  MemorySink consoleSink;
+  MemorySink reportSink;
 };
 
-TEST(ReportPassTest, FileThatGrewListsEveryIndexedUser) {
-  ChangingFileSystem files;
-  files.files["pxusers.dat"] = board::UserFile(Users(3));
-  files.second = board::UserFile(Users(5));
-  std::string console;
-  std::string report = RunBoard(files, {"/P:0"}, &console);
-  EXPECT_EQ(Count(report, "User Name: "), 3);
-  EXPECT_NE(report.find("Total Entries: 3 \r\n"), std::string::npos);
-  EXPECT_NE(console.find("Total Entries: 3 \r\n"), std::string::npos);
+TEST_F(ReportPassTest, TotalLinesThenEntriesInIndexOrder) {
+  files.files["pxusers.dat"] =
+      board::UserFile({User("Cy Three", 30), User("Al One", 10),
+                       User("Bo Two", 20), User("Di Four", 40)});
+  fillIndex({2, 4, 1, 3});
+  runPass();
+  EXPECT_EQ(consoleSink.bytes, "\r\nTotal Entries: 4 \r\n");
+  EXPECT_EQ(reportSink.bytes, "Total Entries: 4 \r\n" + Entry("Al One", 10) +
+                                  Entry("Di Four", 40) + Entry("Cy Three", 30) +
+                                  Entry("Bo Two", 20));
+  EXPECT_EQ(index.entryCount, 4);
 }
 
-TEST(ReportPassTest, FileThatGrewPastTheCapacityIsRefused) {
-  ChangingFileSystem files;
-  files.files["pxusers.dat"] = board::UserFile(Users(2));
-  // Zero bytes make records enough: 10000 and 158 bytes count as 10001.
-  files.second = std::string(10000 * 315 + 158, '\0');
-  FakeConsole console;
-  EXPECT_EQ(RunRollcall({"/F:R"}, files, console), 1);
-  EXPECT_EQ(Count(files.outputs.at("R")->bytes, "User Name: "), 0);
-  const std::string ending =
-      "Total Entries: 2 \r\n\r\nMore than 10000 users in ROLLCALL while "
-      "reading pxusers.dat\r\n";
-  EXPECT_TRUE(console.sink.bytes.ends_with(ending)) << console.sink.bytes;
+TEST_F(ReportPassTest, EmptyIndexPrintsTheTotalsOnly) {
+  runPass();
+  EXPECT_EQ(consoleSink.bytes, "\r\nTotal Entries: 0 \r\n");
+  EXPECT_EQ(reportSink.bytes, "Total Entries: 0 \r\n");
+  EXPECT_EQ(index.entryCount, 0);
 }
 
-TEST(ReportPassTest, FileThatShrankListsTheFirstEntriesOnly) {
-  ChangingFileSystem files;
-  std::vector<RecordBuilder> users = {RecordBuilder().userName("C C"),
-                                      RecordBuilder().userName("A A"),
-                                      RecordBuilder().userName("B B")};
-  files.files["pxusers.dat"] = board::UserFile(users);
-  users.pop_back();
-  files.second = board::UserFile(users);
-  std::string report = RunBoard(files, {"/P:0"});
-  // Index order is A (record 2), B (record 3), C (record 1). The recount is
-  // 2, so two entries are printed: A, and B's record 3, which now lies past
-  // the end of the file and reads as zero bytes.
-  EXPECT_EQ(Count(report, "User Name: "), 2);
-  EXPECT_NE(report.find("User Name: A A"), std::string::npos);
-  EXPECT_NE(report.find("User Name:                             Security"),
-            std::string::npos);
-  EXPECT_EQ(report.find("User Name: C C"), std::string::npos);
-  EXPECT_NE(report.find("Total Entries: 3 \r\n"), std::string::npos);
+TEST_F(ReportPassTest, OnePageSettingRunsThroughEveryEntry) {
+  files.files["pxusers.dat"] = board::UserFile(
+      {User("A A", 1), User("B B", 2), User("C C", 3), User("D D", 4)});
+  fillIndex({1, 2, 3, 4});
+  page = {30, 9999, 1};
+  runPass();
+  // A header takes the count to 6, each entry adds 8: three entries fit a
+  // page of 30 lines.
+  EXPECT_EQ(reportSink.bytes, "Total Entries: 4 \r\n" + PageHeader(1) +
+                                  Entry("A A", 1) + Entry("B B", 2) +
+                                  Entry("C C", 3) + PageHeader(2) +
+                                  Entry("D D", 4));
+  EXPECT_EQ(page.pageNumber, 3);
+  EXPECT_EQ(page.lineCount, 14);
 }
 
-TEST(ReportPassTest, PartialLastRecordIsPrintedWithZeros) {
-  MemoryFileSystem files;
-  std::string bytes =
-      board::UserFile({RecordBuilder().userName("Pat Part").securityLevel(7)});
-  files.files["pxusers.dat"] = bytes.substr(0, 158);
-  std::string report = RunBoard(files, {"/P:0"});
-  EXPECT_NE(report.find("User Name: Pat Part"), std::string::npos);
-  EXPECT_NE(report.find("Security Level: 7 "), std::string::npos);
+// The index was built from two records; the file gained two more since.
+TEST_F(ReportPassTest, FileThatGrewListsEveryIndexedUserOnly) {
+  files.files["pxusers.dat"] =
+      board::UserFile({User("Al One", 10), User("Bo Two", 20),
+                       User("Cy New", 30), User("Di New", 40)});
+  fillIndex({2, 1});
+  runPass();
+  EXPECT_EQ(consoleSink.bytes, "\r\nTotal Entries: 2 \r\n");
+  EXPECT_EQ(reportSink.bytes, "Total Entries: 2 \r\n" + Entry("Bo Two", 20) +
+                                  Entry("Al One", 10));
+  EXPECT_EQ(index.entryCount, 4);  // the recount
+}
+
+// The index was built from three records; the file lost its last since.
+// Entries stop at the recount, and an entry's record past the new end
+// reads as zero bytes.
+TEST_F(ReportPassTest, FileThatShrankListsTheFirstEntriesOnly) {
+  files.files["pxusers.dat"] =
+      board::UserFile({User("Al One", 10), User("Bo Two", 20)});
+  fillIndex({3, 1, 2});
+  runPass();
+  EXPECT_EQ(consoleSink.bytes, "\r\nTotal Entries: 3 \r\n");
+  EXPECT_EQ(reportSink.bytes,
+            "Total Entries: 3 \r\n" + Entry("", 0) + Entry("Al One", 10));
+  EXPECT_EQ(index.entryCount, 2);
 }
 
 }  // namespace
