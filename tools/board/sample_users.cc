@@ -31,7 +31,8 @@ constexpr SampleUser kUsers[] = {
      "11-28-94", "09-03-66", 50, 27, 180, 1210, 7733, 311},
     {"ann lee", "31 Harrow Close, Dunmere", "kite", "410-555-0118", "11-29-94",
      "02-11-71", 20, 3, 41, 96, 1802, 57},
-    {"Tamsin Vey", "Rose Cottage, Brindle Hill", "tv1975", "411-555-0164",
+    // Code page 437, as the board stores it: \x87 is c with a cedilla.
+    {"Fran\x87ois Vey", "Rose Cottage, Brindle Hill", "tv1975", "411-555-0164",
      "11-21-94", "06-14-75", 30, 12, 88, 604, 3911, 140},
     {"NIGHTOWL", "PO Box 77, Saltmarsh", "hoothoot", "414-555-0100", "11-30-94",
      "10-31-77", 30, 140, 96, 8820, 5102, 826},
