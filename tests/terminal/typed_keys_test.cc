@@ -59,6 +59,17 @@ class TypedKeysTest : public testing::TerminalRunTest {
     board::WriteFile(path("pxsysdat.sys"), board::SystemDataFile("NOWHERE\\"));
     return runOptions({"/F:OUT.TXT"});
   }
+
+  // The two ways to the prompt: an error before the keys are armed, and one
+  // after.
+  struct PromptCase {
+    const char* name;
+    PtyOptions options;
+  };
+  std::vector<PromptCase> promptCases() {
+    return {{"keys not armed yet", failsBeforeArmingOptions()},
+            {"keys armed", failsWhenArmedOptions()}};
+  }
 };
 
 TEST_F(TypedKeysTest, KeysTypedDuringASortAreNotShownAndStayForTheNextProgram) {
@@ -101,14 +112,7 @@ TEST_F(TypedKeysTest, KeysTypedDuringASortAreNotShownAndStayForTheNextProgram) {
 }
 
 TEST_F(TypedKeysTest, CtrlCRightAfterThePromptDoesNotEndTheWait) {
-  struct Case {
-    const char* name;
-    PtyOptions options;
-  } cases[] = {
-      {"keys not armed yet", failsBeforeArmingOptions()},
-      {"keys armed", failsWhenArmedOptions()},
-  };
-  for (const auto& c : cases) {
+  for (const PromptCase& c : promptCases()) {
     SCOPED_TRACE(c.name);
     PtySession session(c.options);
     ASSERT_TRUE(session.waitFor(kPrompt));
@@ -135,14 +139,7 @@ TEST_F(TypedKeysTest, CtrlCRightAfterThePromptDoesNotEndTheWait) {
 }
 
 TEST_F(TypedKeysTest, AnArrowKeyAtThePromptLeavesNothingUnread) {
-  struct Case {
-    const char* name;
-    PtyOptions options;
-  } cases[] = {
-      {"keys not armed yet", failsBeforeArmingOptions()},
-      {"keys armed", failsWhenArmedOptions()},
-  };
-  for (const auto& c : cases) {
+  for (const PromptCase& c : promptCases()) {
     SCOPED_TRACE(c.name);
     PtySession session(c.options);
     ASSERT_TRUE(session.waitFor(kPrompt));
