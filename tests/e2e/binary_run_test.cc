@@ -25,6 +25,7 @@ using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
+using testing::SignalOn;
 
 ProcessResult RunIn(const ScopedTempDir& dir,
                     std::vector<std::string> arguments,
@@ -186,20 +187,6 @@ TEST(BinaryRunTest, BoardFoundWhateverTheCaseAndLeftUntouched) {
   EXPECT_EQ(after.users, before.users);
   EXPECT_EQ(after.sysdatTime, before.sysdatTime);
   EXPECT_EQ(after.usersTime, before.usersTime);
-}
-
-// Sends `signal` once the output shows `cue`.
-ProcessOptions SignalOn(const std::string& cue, int signal) {
-  ProcessOptions options;
-  options.whileRunning = [cue, signal](int pid, const fs::path& output) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (board::ReadFile(output).find(cue) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    kill(pid, signal);
-  };
-  return options;
 }
 
 TEST(BinaryRunTest, SignalsDuringALongSortEndTheRunAndKeepTheReport) {

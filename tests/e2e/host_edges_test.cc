@@ -27,6 +27,7 @@ using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
+using testing::SignalOn;
 using Clock = std::chrono::steady_clock;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -199,19 +200,6 @@ TEST(HostEdgesTest, TheReportOnConReportsItsWriteFailures) {
   ProcessResult console =
       RunUnderShell(dir, "exec \"$0\" \"$@\" >/dev/full", {"/F:NUL"});
   EXPECT_EQ(console.exitStatus, 0);
-}
-
-// Sends `signal` once the output shows `cue`.
-ProcessOptions SignalOn(const std::string& cue, int signal) {
-  ProcessOptions options;
-  options.whileRunning = [cue, signal](int pid, const fs::path& output) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!Contains(board::ReadFile(output), cue) && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    kill(pid, signal);
-  };
-  return options;
 }
 
 TEST(HostEdgesTest, SignalsIgnoredAtTheStartStayIgnored) {

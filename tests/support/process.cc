@@ -1,14 +1,17 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace rollcall::testing {
 
@@ -54,6 +57,27 @@ ProcessResult RunProcess(const std::string& binary,
   result.output.assign(std::istreambuf_iterator<char>(in), {});
   std::filesystem::remove(outputFile);
   return result;
+}
+
+ProcessOptions SignalOn(const std::string& cue, int signal) {
+  ProcessOptions options;
+  options.whileRunning = [cue, signal](int pid,
+                                       const std::filesystem::path& output) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      std::ifstream file(output, std::ios::binary);
+      const std::string shown((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+      if (shown.find(cue) != std::string::npos ||
+          std::chrono::steady_clock::now() >= deadline) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, signal);
+  };
+  return options;
 }
 
 }  // namespace rollcall::testing

@@ -28,4 +28,8 @@ ProcessResult RunProcess(const std::string& binary,
                          const std::vector<std::string>& arguments,
                          const ProcessOptions& options);
 
+// Options that send `signal` to the run once its output shows `cue` (or
+// after a minute, so a test never hangs).
+ProcessOptions SignalOn(const std::string& cue, int signal);
+
 }  // namespace rollcall::testing
