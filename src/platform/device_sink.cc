@@ -160,12 +160,9 @@ void DeviceSink::close() {
                std::chrono::milliseconds(0));
     return;
   }
-  if (gPendingAbort.load(std::memory_order_relaxed) != 0) {
-    endAfterAbort();
-    return;
-  }
   // The end of its input lets the command finish; its exit tells whether
-  // the bytes reached their place. It gets the printer's timeout to do so.
+  // the bytes reached their place. It gets the printer's timeout to do so;
+  // a pending abort ends the wait at once.
   std::optional<CommandEnd> end = WaitForCommand(commandProcess_, timeout_);
   if (!end) {
     if (gPendingAbort.load(std::memory_order_relaxed) != 0) {

@@ -9,10 +9,8 @@
 #include "platform/file_system.h"
 
 namespace rollcall {
-class BoardFileGuard;
-}
 
-namespace rollcall {
+class BoardFileGuard;
 
 // The host's files and devices, with DOS names mapped onto a Linux host:
 // `\` separates like `/`; a drive X: is the directory ROLLCALL_DRIVE_X names;

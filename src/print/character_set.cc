@@ -1,22 +1,14 @@
 #include "print/character_set.h"
 
-#include <algorithm>
+#include "platform/ascii_case.h"
 
 namespace rollcall {
 
-namespace {
-
-bool SameLetters(std::string_view text, std::string_view upper) {
-  return std::ranges::equal(text, upper, [](char a, char b) {
-    return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-  });
-}
-
-}  // namespace
-
 std::optional<CharacterSet> ParseCharacterSet(std::string_view value) {
-  if (SameLetters(value, "CP437")) return CharacterSet::kCodePage437;
-  if (SameLetters(value, "UTF-8") || SameLetters(value, "UTF8")) {
+  if (EqualsIgnoringAsciiCase(value, "CP437"))
+    return CharacterSet::kCodePage437;
+  if (EqualsIgnoringAsciiCase(value, "UTF-8") ||
+      EqualsIgnoringAsciiCase(value, "UTF8")) {
     return CharacterSet::kUtf8;
   }
   return std::nullopt;

@@ -46,7 +46,7 @@ class Run {
   // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
     const int status = runToItsEnd(arguments);
-    flushConsole();
+    console_.deliverGathered();
     return status;
   }
 
@@ -164,7 +164,7 @@ class Run {
   void closeReport() {
     if (!report_) return;
     // Closing may wait for the printer: the console is shown up to here.
-    flushConsole();
+    console_.deliverGathered();
     ReportChannel report = std::move(*report_);
     report_.reset();
     try {
@@ -176,11 +176,6 @@ class Run {
       report_.emplace(std::move(report));
       throw;
     }
-  }
-
-  void flushConsole() {
-    console_.flush();
-    device_.output().flush();
   }
 
   // Closing after an abort or an error keeps what was written; a failure to
@@ -220,7 +215,7 @@ class Run {
       console_.endLine();
       console_.printText("Hit any key to return to system");
       console_.endStatement();
-      flushConsole();
+      console_.deliverGathered();
       device_.waitForKey();
       console_.endLine();
     }
