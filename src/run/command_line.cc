@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include "platform/ascii_case.h"
+
 namespace rollcall {
 
 std::string CommandLineText(const std::vector<std::string>& arguments) {
@@ -12,9 +14,7 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
   if (end != std::string::npos) tail.erase(end);
   std::size_t start = tail.find_first_not_of(' ');
   tail.erase(0, start == std::string::npos ? tail.size() : start);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : tail) c = AsciiUpper(c);
   return tail;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -17,13 +18,9 @@ bool IsInnerSpace(char c) { return IsLeadingSpace(c) || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 int HexDigitValue(char c) {
   if (IsDigit(c)) return c - '0';
-  c = Upper(c);
+  c = AsciiUpper(c);
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
@@ -62,7 +59,7 @@ struct ReadValue {
 ReadValue ReadRadixNumber(Scanner& scan, bool& begun) {
   scan.advance();
   int radix = 8;
-  char marker = Upper(scan.peekRaw());
+  char marker = AsciiUpper(scan.peekRaw());
   if (marker == 'H') {
     radix = 16;
     scan.advance();
@@ -109,7 +106,7 @@ ReadValue ReadDecimalNumber(Scanner& scan, bool& begun, bool& whole) {
   begun = true;
 
   long exponent = 0;
-  char e = Upper(scan.peek());
+  char e = AsciiUpper(scan.peek());
   if (e == 'E' || e == 'D') {
     whole = false;
     scan.advance();

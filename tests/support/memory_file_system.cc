@@ -1,9 +1,9 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {
@@ -77,11 +77,7 @@ void MemoryFileSystem::protectBoardFiles(std::string_view systemDataFile,
 
 std::unique_ptr<ByteSink> MemoryFileSystem::openOutput(std::string_view name) {
   const auto sameName = [name](const std::string& board) {
-    return std::equal(board.begin(), board.end(), name.begin(), name.end(),
-                      [](char a, char b) {
-                        return std::tolower(static_cast<unsigned char>(a)) ==
-                               std::tolower(static_cast<unsigned char>(b));
-                      });
+    return EqualsIgnoringAsciiCase(board, name);
   };
   if (std::any_of(boardFiles.begin(), boardFiles.end(), sameName)) {
     throw RunError("Permission denied");
