@@ -64,7 +64,6 @@ PrinterCommand StartPrinterCommand(const std::string& command) {
 
 std::optional<CommandEnd> WaitForCommand(
     int process, std::optional<std::chrono::milliseconds> limit) {
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   for (;;) {
     int status = 0;

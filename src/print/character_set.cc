@@ -5,8 +5,9 @@
 namespace rollcall {
 
 std::optional<CharacterSet> ParseCharacterSet(std::string_view value) {
-  if (EqualsIgnoringAsciiCase(value, "CP437"))
+  if (EqualsIgnoringAsciiCase(value, "CP437")) {
     return CharacterSet::kCodePage437;
+  }
   if (EqualsIgnoringAsciiCase(value, "UTF-8") ||
       EqualsIgnoringAsciiCase(value, "UTF8")) {
     return CharacterSet::kUtf8;
