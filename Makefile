@@ -21,8 +21,17 @@ all: configure
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
-test: all
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+# First installs the Debian packages the tests use that the machine lacks
+# (tools/install-packages.sh, as root or through sudo without a password;
+# ROLLCALL_NO_INSTALL=1 installs nothing), and after the run lists every
+# test that skipped, with its reason.
+test:
+	tools/install-packages.sh build tests
+	$(MAKE) all
+	cd $(BUILD) && status=0 && \
+	  { ctest --output-on-failure --no-tests=error -j $(JOBS) || status=$$?; } && \
+	  $(CURDIR)/tools/list-skipped-tests.sh Testing/Temporary/LastTest.log && \
+	  exit $$status
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report fails the test that caused it.
