@@ -8,8 +8,10 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 # Staging root for install and uninstall (make install DESTDIR=stage); made
 # absolute so the list of installed files holds paths valid from anywhere.
+# `override`, since a value given on the command line would win otherwise.
 ifdef DESTDIR
-export DESTDIR := $(abspath $(DESTDIR))
+override DESTDIR := $(abspath $(DESTDIR))
+export DESTDIR
 endif
 
 .PHONY: all configure test sanitize run golden bench memory fuzz install \

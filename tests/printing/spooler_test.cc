@@ -1,7 +1,7 @@
 // The report printed through a real CUPS scheduler, the way the README tells
-// a user to: ROLLCALL_LPT1='|lpr -l' to a raw queue for a text printer, and
-// ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' with ROLLCALL_CHARSET=UTF-8 to a
-// queue that renders text to PDF. Each test starts its own scheduler in a
+// a user to: ROLLCALL_LPT1='|lpr -P text -l' to a raw queue for a text
+// printer, and ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' with
+// ROLLCALL_CHARSET=UTF-8 to a queue that renders text to PDF. Each test starts its own scheduler in a
 // scratch folder; the printer is a listener of the test on 127.0.0.1.
 
 #include <gtest/gtest.h>
@@ -147,13 +147,14 @@ TEST_F(SpoolerTest, RawQueueReceivesTheReportsBytes) {
   const std::string expected = printerBytes(board, "CP437");
   ASSERT_NE(expected.find("Page 7"), std::string::npos);
 
-  ASSERT_NO_FATAL_FAILURE(recipe(board, "ROLLCALL_LPT1='|lpr -l' rollcall"));
+  ASSERT_NO_FATAL_FAILURE(
+      recipe(board, "ROLLCALL_LPT1='|lpr -P text -l' rollcall"));
   const std::optional<std::string> job = printed("text");
   ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
   EXPECT_EQ(*job, expected);
 
   ASSERT_NO_FATAL_FAILURE(
-      recipe(board, "rollcall /F:USERS.LST && lpr -l USERS.LST"));
+      recipe(board, "rollcall /F:USERS.LST && lpr -P text -l USERS.LST"));
   const std::optional<std::string> fromFile = printed("text");
   ASSERT_TRUE(fromFile.has_value()) << "nothing reached the printer";
   EXPECT_EQ(*fromFile, board::ReadFile(board / "USERS.LST"));
