@@ -110,7 +110,8 @@ for package in "${missing[@]}"; do
   [ -n "${seen[$package]:-}" ] || packages+=("$package")
   seen[$package]=1
 done
-line="apt-get install ${packages[*]}"
+# A fresh machine has no package lists yet.
+line="apt-get update && apt-get install ${packages[*]}"
 
 if [ "${ROLLCALL_NO_INSTALL:-}" = 1 ]; then
   echo "Not installing (ROLLCALL_NO_INSTALL=1): ${packages[*]}." \
@@ -123,8 +124,8 @@ if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true 2>/dev/null; then
     echo "This machine lacks Debian packages that are needed here:" \
       "${packages[*]}." >&2
-    echo "Install them as root (or set ROLLCALL_NO_INSTALL=1 to go on" \
-      "without them):" >&2
+    echo "Install them as root, then run this again (or set" \
+      "ROLLCALL_NO_INSTALL=1 to go on without them):" >&2
     echo "  $line" >&2
     exit 1
   fi
