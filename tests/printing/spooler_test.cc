@@ -1,8 +1,9 @@
 // The report printed through a real CUPS scheduler, the way the README tells
 // a user to: ROLLCALL_LPT1='|lpr -P text -l' to a raw queue for a text
 // printer, and ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' with
-// ROLLCALL_CHARSET=UTF-8 to a queue that renders text to PDF. Each test starts its own scheduler in a
-// scratch folder; the printer is a listener of the test on 127.0.0.1.
+// ROLLCALL_CHARSET=UTF-8 to a queue that renders text to PDF. Each test starts
+// its own scheduler in a scratch folder; the printer is a listener of the test
+// on 127.0.0.1.
 
 #include <gtest/gtest.h>
 
