@@ -107,7 +107,8 @@ PrivateCups::PrivateCups(const fs::path& folder)
   const ::group* own = ::getgrgid(::getegid());
   const std::string systemGroup = own != nullptr ? own->gr_name : "root";
   WriteText(folder_ / "cups-files.conf",
-            "SystemGroup " + systemGroup + "\nServerRoot " + f + "\nRequestRoot " + f + "/spool\nCacheDir " + f +
+            "SystemGroup " + systemGroup + "\nServerRoot " + f +
+                "\nRequestRoot " + f + "/spool\nCacheDir " + f +
                 "/cache\nStateDir " + f + "/state\nErrorLog " + f +
                 "/error_log\nAccessLog " + f + "/access_log\nPageLog " + f +
                 "/page_log\nPrintcap " + f + "/printcap\n");
