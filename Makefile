@@ -8,8 +8,10 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 # Staging root for install and uninstall (make install DESTDIR=stage); made
 # absolute so the list of installed files holds paths valid from anywhere.
+# `override`, since a value given on the command line would win otherwise.
 ifdef DESTDIR
-export DESTDIR := $(abspath $(DESTDIR))
+override DESTDIR := $(abspath $(DESTDIR))
+export DESTDIR
 endif
 
 .PHONY: all configure test sanitize run golden bench memory fuzz install \
@@ -21,8 +23,17 @@ all: configure
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
-test: all
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+# First installs the Debian packages the tests use that the machine lacks
+# (tools/install-packages.sh, as root or through sudo without a password;
+# ROLLCALL_NO_INSTALL=1 installs nothing), and after the run lists every
+# test that skipped, with its reason.
+test:
+	tools/install-packages.sh build tests
+	$(MAKE) all
+	cd $(BUILD) && status=0 && \
+	  { ctest --output-on-failure --no-tests=error -j $(JOBS) || status=$$?; } && \
+	  $(CURDIR)/tools/list-skipped-tests.sh Testing/Temporary/LastTest.log && \
+	  exit $$status
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report fails the test that caused it.

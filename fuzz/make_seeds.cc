@@ -47,7 +47,7 @@ const std::vector<std::string_view> kCommandLines = {
     "/P:.",
     "--help",
     "--version",
-    "/F:C:\\PCB\\USERS.LST",
+    "/F:C:\\BOARD\\USERS.LST",
     "/F:NUL /P:10",
 };
 
@@ -111,7 +111,7 @@ void BoardRunSeeds(const fs::path& dir) {
   const std::vector<std::string> systemData = {
       SystemDataFile(""),
       SystemDataFile(rollcall::board::kBoardUserDirectory),
-      SystemDataFile("C:\\PCB\\"),
+      SystemDataFile("C:\\BOARD\\"),
       SystemDataFileRaw(0, "", 100),
   };
   int number = 0;

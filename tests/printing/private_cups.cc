@@ -1,5 +1,6 @@
 #include "printing/private_cups.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -74,6 +75,16 @@ std::string MissingSpoolerPrograms() {
                            : !FindProgram(program).empty();
     if (!found) missing += " " + program + " (" + package + ")";
   }
+  // The text filter renders in fontconfig's monospace font, which the
+  // tests read back: fc-match alone finds none on a machine without fonts.
+  if (!FindProgram("fc-match").empty()) {
+    const CommandResult font =
+        RunCommand({"fc-match", "-f", "%{file}", "monospace"});
+    if (font.exitStatus != 0 || font.output.empty() ||
+        !fs::exists(font.output)) {
+      missing += " a monospace font for fc-match (fonts-noto-mono)";
+    }
+  }
   return missing;
 }
 
@@ -90,8 +101,14 @@ PrivateCups::PrivateCups(const fs::path& folder)
     fs::create_directories(folder_ / sub);
   }
   const std::string f = folder_.string();
+  // The scheduler's administrators are the group of whoever runs the test,
+  // so that an ordinary user may add queues and print without belonging to
+  // a system group such as lpadmin.
+  const ::group* own = ::getgrgid(::getegid());
+  const std::string systemGroup = own != nullptr ? own->gr_name : "root";
   WriteText(folder_ / "cups-files.conf",
-            "ServerRoot " + f + "\nRequestRoot " + f + "/spool\nCacheDir " + f +
+            "SystemGroup " + systemGroup + "\nServerRoot " + f +
+                "\nRequestRoot " + f + "/spool\nCacheDir " + f +
                 "/cache\nStateDir " + f + "/state\nErrorLog " + f +
                 "/error_log\nAccessLog " + f + "/access_log\nPageLog " + f +
                 "/page_log\nPrintcap " + f + "/printcap\n");

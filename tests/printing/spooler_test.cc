@@ -1,8 +1,9 @@
 // The report printed through a real CUPS scheduler, the way the README tells
-// a user to: ROLLCALL_LPT1='|lpr -l' to a raw queue for a text printer, and
-// ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' with ROLLCALL_CHARSET=UTF-8 to a
-// queue that renders text to PDF. Each test starts its own scheduler in a
-// scratch folder; the printer is a listener of the test on 127.0.0.1.
+// a user to: ROLLCALL_LPT1='|lpr -P text -l' to a raw queue for a text
+// printer, and ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' with
+// ROLLCALL_CHARSET=UTF-8 to a queue that renders text to PDF. Each test starts
+// its own scheduler in a scratch folder; the printer is a listener of the test
+// on 127.0.0.1.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ class SpoolerTest : public ::testing::Test {
   void SetUp() override {
     const std::string missing = testing::MissingSpoolerPrograms();
     if (!missing.empty()) {
-      GTEST_SKIP() << "CUPS is not installed here; missing:" << missing;
+      GTEST_SKIP() << "the printing tests need what is not installed here:"
+                   << missing;
     }
     cups_.emplace(dir_ / "cups");
     ASSERT_EQ(cups_->failure(), "");
@@ -60,7 +62,8 @@ class SpoolerTest : public ::testing::Test {
   }
 
   // A queue whose device is the test's listener; the default destination,
-  // so that a plain `lpr` prints on it.
+  // so that a plain `lpr` prints on it. Call it in ASSERT_NO_FATAL_FAILURE:
+  // without the queue every later step would wait out its time.
   void addQueue(const std::string& name, std::vector<std::string> driver) {
     std::vector<std::string> command = {
         "lpadmin",
@@ -91,7 +94,8 @@ class SpoolerTest : public ::testing::Test {
   }
 
   // Runs a command line of the README in `board` with the shell, the
-  // program found on PATH as `rollcall`.
+  // program found on PATH as `rollcall`. Call it in ASSERT_NO_FATAL_FAILURE:
+  // a job that was never queued would be waited for in vain.
   void recipe(const fs::path& board, const std::string& commandLine) {
     CommandOptions options;
     options.workingDirectory = board;
@@ -103,7 +107,7 @@ class SpoolerTest : public ::testing::Test {
     options.timeout = kJobTime;
     const CommandResult run =
         RunCommand({"/bin/sh", "-c", commandLine}, options);
-    EXPECT_EQ(run.exitStatus, 0) << commandLine << "\n" << run.output;
+    ASSERT_EQ(run.exitStatus, 0) << commandLine << "\n" << run.output;
   }
 
   // The bytes the printer gets, as a printer path that is a plain file
@@ -117,10 +121,13 @@ class SpoolerTest : public ::testing::Test {
     return board::ReadFile(file);
   }
 
-  // The job that the queue sends to the printer.
+  // The job that the queue sends to the printer; none when the queue did
+  // not finish it.
   std::optional<std::string> printed(const std::string& queue) {
-    EXPECT_TRUE(cups_->waitForQueue(queue, kJobTime.count()))
-        << "the job did not finish";
+    if (!cups_->waitForQueue(queue, kJobTime.count())) {
+      ADD_FAILURE() << "the job did not finish";
+      return std::nullopt;
+    }
     return printer_.nextJob(kJobTime);
   }
 
@@ -136,17 +143,19 @@ class SpoolerTest : public ::testing::Test {
 };
 
 TEST_F(SpoolerTest, RawQueueReceivesTheReportsBytes) {
-  addQueue("text", {});
+  ASSERT_NO_FATAL_FAILURE(addQueue("text", {}));
   const fs::path board = sampleBoard();
   const std::string expected = printerBytes(board, "CP437");
   ASSERT_NE(expected.find("Page 7"), std::string::npos);
 
-  recipe(board, "ROLLCALL_LPT1='|lpr -l' rollcall");
+  ASSERT_NO_FATAL_FAILURE(
+      recipe(board, "ROLLCALL_LPT1='|lpr -P text -l' rollcall"));
   const std::optional<std::string> job = printed("text");
   ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
   EXPECT_EQ(*job, expected);
 
-  recipe(board, "rollcall /F:USERS.LST && lpr -l USERS.LST");
+  ASSERT_NO_FATAL_FAILURE(
+      recipe(board, "rollcall /F:USERS.LST && lpr -P text -l USERS.LST"));
   const std::optional<std::string> fromFile = printed("text");
   ASSERT_TRUE(fromFile.has_value()) << "nothing reached the printer";
   EXPECT_EQ(*fromFile, board::ReadFile(board / "USERS.LST"));
@@ -278,14 +287,15 @@ void ExpectPagesOf(const std::string& report, const std::string& job,
 }
 
 TEST_F(SpoolerTest, RenderedQueuePrintsEveryReportPageOnOnePdfPage) {
-  addQueue("pdf", kPdfQueue);
+  ASSERT_NO_FATAL_FAILURE(addQueue("pdf", kPdfQueue));
   const std::map<char32_t, char32_t> glyphs = TextFilterGlyphs();
   ASSERT_FALSE(glyphs.empty()) << "no character map in the monospace font";
   const fs::path board = sampleBoard();
 
-  recipe(board,
-         "ROLLCALL_CHARSET=UTF-8 ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' "
-         "rollcall");
+  ASSERT_NO_FATAL_FAILURE(
+      recipe(board,
+             "ROLLCALL_CHARSET=UTF-8 ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' "
+             "rollcall"));
   const std::optional<std::string> job = printed("pdf");
   ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
   {
@@ -293,9 +303,10 @@ TEST_F(SpoolerTest, RenderedQueuePrintsEveryReportPageOnOnePdfPage) {
     ExpectPagesOf(printerBytes(board, "UTF-8"), *job, dir_ / "job.pdf", glyphs);
   }
 
-  recipe(board,
-         "ROLLCALL_CHARSET=UTF-8 rollcall /F:USERS.LST && "
-         "lpr -o cpi=12 -o lpi=7 USERS.LST");
+  ASSERT_NO_FATAL_FAILURE(
+      recipe(board,
+             "ROLLCALL_CHARSET=UTF-8 rollcall /F:USERS.LST && "
+             "lpr -o cpi=12 -o lpi=7 USERS.LST"));
   const std::optional<std::string> fromFile = printed("pdf");
   ASSERT_TRUE(fromFile.has_value()) << "nothing reached the printer";
   {
@@ -306,7 +317,7 @@ TEST_F(SpoolerTest, RenderedQueuePrintsEveryReportPageOnOnePdfPage) {
 }
 
 TEST_F(SpoolerTest, RenderedQueueShowsCodePage437Names) {
-  addQueue("pdf", kPdfQueue);
+  ASSERT_NO_FATAL_FAILURE(addQueue("pdf", kPdfQueue));
   const std::map<char32_t, char32_t> glyphs = TextFilterGlyphs();
   ASSERT_FALSE(glyphs.empty()) << "no character map in the monospace font";
 
@@ -318,9 +329,10 @@ TEST_F(SpoolerTest, RenderedQueueShowsCodePage437Names) {
                             board::RecordBuilder().userName("\xA5"
                                                             "ANDU ARA\xA4"
                                                             "A")});
-  recipe(board,
-         "ROLLCALL_CHARSET=UTF-8 ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' "
-         "rollcall");
+  ASSERT_NO_FATAL_FAILURE(
+      recipe(board,
+             "ROLLCALL_CHARSET=UTF-8 ROLLCALL_LPT1='|lpr -o cpi=12 -o lpi=7' "
+             "rollcall"));
   const std::optional<std::string> job = printed("pdf");
   ASSERT_TRUE(job.has_value()) << "nothing reached the printer";
   board::WriteFile(dir_ / "job.pdf", *job);

@@ -29,7 +29,7 @@ TEST(SystemDataFileTest, DirectoryIsTheLengthPrefixedTextAtOffset244) {
       {"length byte 0", SystemDataFileRaw(0, "USERS\\", 300), ""},
       {"a directory", SystemDataFile("USERS\\"), "USERS\\"},
       {"no separator added", SystemDataFile("C:\\BOARD"), "C:\\BOARD"},
-      {"spaces kept", SystemDataFile(" D:\\PCB\\ "), " D:\\PCB\\ "},
+      {"spaces kept", SystemDataFile(" D:\\BOARD\\ "), " D:\\BOARD\\ "},
       {"length byte 255", SystemDataFileRaw(255, longText + "tail", 600),
        longText},
       {"cut short inside the text", SystemDataFileRaw(10, "BOARD", 250),

@@ -22,7 +22,7 @@ TEST(UserFileTest, NameIsTheDirectoryTextFollowedByPxusersDat) {
       {"", "pxusers.dat"},
       {"USERS\\", "USERS\\pxusers.dat"},
       {"C:\\BOARD", "C:\\BOARDpxusers.dat"},
-      {" D:\\PCB\\ ", " D:\\PCB\\ pxusers.dat"},
+      {" D:\\BOARD\\ ", " D:\\BOARD\\ pxusers.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory);
