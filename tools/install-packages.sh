@@ -65,6 +65,8 @@ group_tests() {
   want sqlite3 sqlite3
   want jq jq
   want python3 python3
+  # The folder-fault tests inject failing system calls with strace.
+  want strace strace
 }
 
 group_ci() {

@@ -1,9 +1,9 @@
 #include "platform/board_file_guard.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
-#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/run_error.h"
@@ -11,40 +11,16 @@
 namespace rollcall {
 namespace {
 
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity IdentityOf(const struct stat& status) {
-  return {status.st_dev, status.st_ino};
+// A host path taken apart into its directory and its last part.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The file a path leads to, links followed; nullopt when there is none.
-std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return IdentityOf(status);
-}
-
-// Whether two paths name the same entry of the same directory, as the
-// board's names are looked up: whatever the ASCII case.
-bool SamePlace(const std::string& a, const std::string& b) {
-  const auto split = [](const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-      return std::pair<std::string, std::string_view>(".", path);
-    }
-    return std::pair<std::string, std::string_view>(
-        slash == 0 ? "/" : path.substr(0, slash),
-        std::string_view(path).substr(slash + 1));
-  };
-  const auto [directoryA, nameA] = split(a);
-  const auto [directoryB, nameB] = split(b);
-  if (!EqualsIgnoringAsciiCase(nameA, nameB)) return false;
-  const std::optional<FileIdentity> first = IdentityOfPath(directoryA);
-  return first && first == IdentityOfPath(directoryB);
+bool Same(const std::optional<FileIdentity>& a,
+          const std::optional<FileIdentity>& b) {
+  return a && b && SameFile(*a, *b);
 }
 
 // A sharing violation: the run has the file in use.
@@ -52,14 +28,31 @@ bool SamePlace(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+GuardedFile GuardedFileAt(const std::string& path, bool exists) {
+  auto [directory, name] = SplitPath(path);
+  GuardedFile guarded;
+  if (exists) guarded.file = IdentityAt(AT_FDCWD, path.c_str());
+  if (!guarded.file) guarded.folder = IdentityAt(AT_FDCWD, directory.c_str());
+  guarded.name = std::move(name);
+  return guarded;
+}
+
+GuardedFile GuardedFileIn(int folder, const std::string& name, bool exists) {
+  GuardedFile guarded;
+  if (exists) guarded.file = IdentityAt(folder, name.c_str());
+  if (!guarded.file) guarded.folder = IdentityAt(folder, ".");
+  guarded.name = name;
+  return guarded;
+}
+
 void BoardFileGuard::checkPath(const std::string& path) const {
-  const std::optional<FileIdentity> target = IdentityOfPath(path);
-  for (const HostPath& board : boardFiles_) {
-    const std::optional<FileIdentity> boardFile =
-        board.exists ? IdentityOfPath(board.path) : std::nullopt;
-    if (boardFile) {
-      if (target == boardFile) Refuse();
-    } else if (SamePlace(board.path, path)) {
+  const std::optional<FileIdentity> target = IdentityAt(AT_FDCWD, path.c_str());
+  const auto [directory, name] = SplitPath(path);
+  for (const GuardedFile& board : boardFiles_) {
+    if (board.file) {
+      if (Same(target, board.file)) Refuse();
+    } else if (EqualsIgnoringAsciiCase(name, board.name) &&
+               Same(IdentityAt(AT_FDCWD, directory.c_str()), board.folder)) {
       // Made by this opening, it would be read as the board's file.
       Refuse();
     }
@@ -67,11 +60,9 @@ void BoardFileGuard::checkPath(const std::string& path) const {
 }
 
 void BoardFileGuard::checkOpen(int fd) const {
-  struct stat status;
-  if (::fstat(fd, &status) != 0) return;
-  const FileIdentity opened = IdentityOf(status);
-  for (const HostPath& board : boardFiles_) {
-    if (board.exists && IdentityOfPath(board.path) == opened) Refuse();
+  const std::optional<FileIdentity> opened = IdentityOfOpen(fd);
+  for (const GuardedFile& board : boardFiles_) {
+    if (Same(opened, board.file)) Refuse();
   }
 }
 

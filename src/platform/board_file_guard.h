@@ -1,34 +1,49 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/host_path.h"
+#include "platform/file_identity.h"
 
 namespace rollcall {
 
+// A board file as the guard knows it: the file itself when it is there;
+// else the folder it would be made in and the name it would be made under.
+struct GuardedFile {
+  std::optional<FileIdentity> file;
+  std::optional<FileIdentity> folder;
+  std::string name;
+};
+
+// The board file that the host path `path` leads to now.
+GuardedFile GuardedFileAt(const std::string& path, bool exists);
+
+// The board file `name` in the folder open on `folder`.
+GuardedFile GuardedFileIn(int folder, const std::string& name, bool exists);
+
 // Keeps the report and the printer off the board's own files. The guard
-// holds the host paths that the board's file names lead to at one moment;
-// a path that is to be opened for writing is checked against them before
-// it is opened, and the opened file again before anything is emptied.
+// holds the board's files as they were found at one moment; a path that is
+// to be opened for writing is checked against them before it is opened,
+// and the opened file again before anything is emptied.
 class BoardFileGuard {
  public:
   BoardFileGuard() = default;
-  explicit BoardFileGuard(std::vector<HostPath> boardFiles)
+  explicit BoardFileGuard(std::vector<GuardedFile> boardFiles)
       : boardFiles_(std::move(boardFiles)) {}
 
   // Throws RunError "Permission denied" when `path` is one of the board
-  // files by device and inode, or, for a board file that is not there yet,
-  // when it names the place where that file would be made and found: the
-  // same directory and the same name but for ASCII case.
+  // files (see SameFile), or, for a board file that is not there yet, when
+  // it names the place where that file would be made and found: the same
+  // directory and the same name but for ASCII case.
   void checkPath(const std::string& path) const;
 
   // Throws RunError "Permission denied" when the file open on `fd` is one
-  // of the board files by device and inode.
+  // of the board files.
   void checkOpen(int fd) const;
 
  private:
-  std::vector<HostPath> boardFiles_;
+  std::vector<GuardedFile> boardFiles_;
 };
 
 }  // namespace rollcall

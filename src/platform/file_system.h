@@ -23,10 +23,12 @@ class FileSystem {
   virtual void checkPrinterSettings() = 0;
 
   // Names the board's files: the system data file and the user file, as
-  // the run opens them. From then on a report file or a printer path that
-  // is one of them (by any name, link or drive), or that would be found as
-  // a missing one of them once created, is refused with RunError
-  // "Permission denied" and left untouched: the run has the file in use.
+  // the run opens them. From then on a report file, a printer path or
+  // standard output for CON that is one of them (by any name, link, drive,
+  // bind mount or overlay view), or that would be found as a missing one of
+  // them once created, is refused with RunError "Permission denied" and
+  // left untouched: the run has the file in use. The files protected are
+  // those the run reads, whatever the board's links do meanwhile.
   virtual void protectBoardFiles(std::string_view systemDataFile,
                                  std::string_view userFile) = 0;
 

@@ -40,8 +40,12 @@ constexpr Operations kWriteFile = Bit(HostOperation::kWriteFile);
 constexpr Operations kOpenPrinter = Bit(HostOperation::kOpenPrinter);
 constexpr Operations kStartCommand = Bit(HostOperation::kStartCommand);
 constexpr Operations kWriteDevice = Bit(HostOperation::kWriteDevice);
+constexpr Operations kReadFolder = Bit(HostOperation::kReadFolder);
 
 constexpr Operations kFileOpens = kOpenFile | kCreateFile | kOpenOutput;
+// A name is found before a file is opened: what stops the search is met
+// as the opening would meet it.
+constexpr Operations kLookups = kFileOpens | kReadFolder;
 constexpr Operations kCreations = kCreateFile | kOpenOutput;
 constexpr Operations kDiskTransfers = kReadFile | kWriteFile;
 constexpr Operations kPrinter = kOpenPrinter | kWriteDevice;
@@ -56,17 +60,17 @@ struct Row {
 // The first row that holds both the operation and the error decides.
 constexpr Row kRows[] = {
     // The name leads nowhere.
-    {kFileOpens, ENOENT, kPathNotFound},
-    {kFileOpens, ENOTDIR, kPathNotFound},
-    {kFileOpens, ELOOP, kPathNotFound},
-    {kFileOpens, ENAMETOOLONG, kBadFileName},
+    {kLookups, ENOENT, kPathNotFound},
+    {kLookups, ENOTDIR, kPathNotFound},
+    {kLookups, ELOOP, kPathNotFound},
+    {kLookups, ENAMETOOLONG, kBadFileName},
     {kFileOpens, EINVAL, kBadFileName},  // a name this file system refuses
-    {kFileOpens, EILSEQ, kBadFileName},
+    {kLookups, EILSEQ, kBadFileName},
     // Access refused by the file's own rights or kind.
-    {kFileOpens, EACCES, kAccessError},
-    {kFileOpens, EPERM, kAccessError},
+    {kLookups, EACCES, kAccessError},
+    {kLookups, EPERM, kAccessError},
     {kFileOpens, EISDIR, kAccessError},
-    {kFileOpens, EOVERFLOW, kAccessError},
+    {kLookups, EOVERFLOW, kAccessError},
     {kFileOpens, EFBIG, kAccessError},
     // Locks and files in use are the sharing violations of this host; a
     // read-only file system is the write-protected disk.
@@ -80,8 +84,8 @@ constexpr Row kRows[] = {
     // No free handle, no room for a new entry.
     {kOpenOutput | kOpenPrinter | kStartCommand, EMFILE, kTooManyFiles},
     {kOpenOutput | kOpenPrinter | kStartCommand, ENFILE, kTooManyFiles},
-    {kOpenFile | kCreateFile, EMFILE, kAccessError},
-    {kOpenFile | kCreateFile, ENFILE, kAccessError},
+    {kOpenFile | kCreateFile | kReadFolder, EMFILE, kAccessError},
+    {kOpenFile | kCreateFile | kReadFolder, ENFILE, kAccessError},
     {kCreations, ENOSPC, kTooManyFiles},
     {kCreations, EDQUOT, kTooManyFiles},
     // A name that is a device node, or a pipe, with nothing behind it.
@@ -89,16 +93,16 @@ constexpr Row kRows[] = {
     {kFileOpens | kPrinter, ENODEV, kDeviceUnavailable},
     // Faults of the disk itself: an I/O error is the medium when reading
     // and a write fault when a new entry is written.
-    {kFileOpens | kDiskTransfers, ENOMEDIUM, kDiskNotReady},
-    {kFileOpens | kDiskTransfers, ETIMEDOUT, kDiskNotReady},
-    {kOpenFile | kReadFile, EIO, kDiskMediaError},
+    {kLookups | kDiskTransfers, ENOMEDIUM, kDiskNotReady},
+    {kLookups | kDiskTransfers, ETIMEDOUT, kDiskNotReady},
+    {kOpenFile | kReadFile | kReadFolder, EIO, kDiskMediaError},
     {kCreations, EIO, kDeviceFault},
     {kWriteFile, EIO, kDeviceIoError},
     {kWriteFile, ENOSPC, kDiskFull},
     {kWriteFile, EDQUOT, kDiskFull},
     {kWriteFile, EFBIG, kDiskFull},
     // A read on a handle that was only granted for writing.
-    {kReadFile, EBADF, kAccessError},
+    {kReadFile | kReadFolder, EBADF, kAccessError},
     {kReadFile, EISDIR, kAccessError},
     // The printer, and any character device written like it.
     {kPrinter, ENOSPC, kOutOfPaper},
@@ -125,6 +129,7 @@ std::string_view DefaultMessage(HostOperation operation) {
     case HostOperation::kStartCommand:
       return kDeviceUnavailable;
     case HostOperation::kReadFile:
+    case HostOperation::kReadFolder:
     case HostOperation::kWriteFile:
     case HostOperation::kWriteDevice:
       return kDeviceIoError;

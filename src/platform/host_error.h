@@ -19,6 +19,7 @@ enum class HostOperation {
   kOpenPrinter,   // opening the printer's path
   kStartCommand,  // starting the printer's command
   kWriteDevice,   // writing the printer or another character device
+  kReadFolder,    // looking into or listing a folder while a name is found
 };
 
 // The program's message for host error `errorNumber` (an errno value) met

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/dos_name.h"
 
@@ -17,8 +18,18 @@ struct HostPath {
 // matched to the entries that differ from it only in ASCII case, the first
 // in byte order when several do; a missing file keeps the name as given, so
 // that it is created so. Throws RunError "Path not found" when a directory
-// is missing. Lists the directories it passes through. REQUIRES: `name`
-// has a file name.
+// is missing, and the host's own message (HostOperation::kReadFolder) when
+// a folder on the way cannot be looked into or listed: a folder that cannot
+// be read is never taken for one without the name. REQUIRES: `name` has a
+// file name.
 HostPath FindHostPath(const DosName& name, const std::string& start);
+
+// The host path of the directory that holds the file of `name`, found as
+// FindHostPath finds it; `start` when the name has no directories.
+std::string FindHostFolder(const DosName& name, const std::string& start);
+
+// The entry for `part` in the folder open on `folder`, found as
+// FindHostPath finds a part: `path` is the entry's name in that folder.
+HostPath FindInFolder(int folder, std::string_view part);
 
 }  // namespace rollcall

@@ -44,9 +44,14 @@ Located Locate(std::string_view name, const EnvironmentLookup& environment) {
   return {DosDevice::kNone, FindHostPath(parts, start)};
 }
 
+int OpenAt(int folder, const std::string& path, int flags) {
+  return RetryInterrupted([&] {
+    return ::openat(folder, path.c_str(), flags | kOpenFlags, kNewFileMode);
+  });
+}
+
 int Open(const std::string& path, int flags) {
-  return RetryInterrupted(
-      [&] { return ::open(path.c_str(), flags | kOpenFlags, kNewFileMode); });
+  return OpenAt(AT_FDCWD, path, flags);
 }
 
 // A board file that grants writing alone. It was always opened and then
@@ -92,6 +97,19 @@ std::unique_ptr<RandomAccessFile> BoardDevice(DosDevice device) {
   }
 }
 
+// The user file, opened in its held folder as openRecords opens it.
+std::unique_ptr<RandomAccessFile> OpenUserFile(const BoardFolder& folder) {
+  const HostPath file = folder.findFile();
+  if (!file.exists) {
+    const int fd = OpenAt(folder.folder(), file.path, O_RDONLY | O_CREAT);
+    if (fd < 0) ThrowHostError(HostOperation::kCreateFile, errno);
+    return BoardFile(fd);
+  }
+  const int fd = OpenAt(folder.folder(), file.path, O_RDONLY);
+  if (fd < 0) ThrowHostError(HostOperation::kOpenFile, errno);
+  return BoardFile(fd);
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(EnvironmentLookup environment)
@@ -102,15 +120,21 @@ std::unique_ptr<RandomAccessFile> PosixFileSystem::openBytes(
   const Located located = Locate(name, environment_);
   if (located.device != DosDevice::kNone) return BoardDevice(located.device);
   const std::string& path = located.path.path;
+  // The file the run reads, whatever its name leads to later.
+  const auto opened = [&](int fd) {
+    openedBytesName_ = std::string(name);
+    openedBytes_ = IdentityOfOpen(fd);
+    return BoardFile(fd);
+  };
   // Read only: it is never written, and a link in its place must not lead
   // to a file opened for writing.
   if (!located.path.exists) {
     const int fd = Open(path, O_RDONLY | O_CREAT);
     if (fd < 0) ThrowHostError(HostOperation::kCreateFile, errno);
-    return BoardFile(fd);
+    return opened(fd);
   }
   const int fd = Open(path, O_RDONLY);
-  if (fd >= 0) return BoardFile(fd);
+  if (fd >= 0) return opened(fd);
   const int error = errno;
   struct stat status;
   if (error == EACCES && ::stat(path.c_str(), &status) == 0 &&
@@ -123,6 +147,7 @@ std::unique_ptr<RandomAccessFile> PosixFileSystem::openBytes(
 
 std::unique_ptr<RandomAccessFile> PosixFileSystem::openRecords(
     std::string_view name) {
+  if (userFileFolder_.holds(name)) return OpenUserFile(userFileFolder_);
   const Located located = Locate(name, environment_);
   if (located.device != DosDevice::kNone) return BoardDevice(located.device);
   if (!located.path.exists) {
@@ -143,6 +168,9 @@ std::unique_ptr<ByteSink> PosixFileSystem::openOutput(std::string_view name) {
     case DosDevice::kNull:
       return std::make_unique<NullSink>();
     case DosDevice::kConsole:
+      // Standard output is where the operator pointed it, but never a
+      // board file.
+      boardFileGuard().checkOpen(STDOUT_FILENO);
       return std::make_unique<StandardOutputSink>(
           StandardOutputSink::Failures::kReported);
     case DosDevice::kUnavailable:
@@ -184,17 +212,27 @@ void PosixFileSystem::checkPrinterSettings() { DeviceTimeout(environment_); }
 void PosixFileSystem::protectBoardFiles(std::string_view systemDataFile,
                                         std::string_view userFile) {
   boardFiles_ = {std::string(systemDataFile), std::string(userFile)};
+  if (openedBytesName_ != systemDataFile) openedBytes_.reset();
+  userFileFolder_ = BoardFolder::Find(userFile, environment_);
 }
 
 BoardFileGuard PosixFileSystem::boardFileGuard() const {
-  std::vector<HostPath> found;
+  std::vector<GuardedFile> found;
+  if (openedBytes_) found.push_back({openedBytes_, std::nullopt, ""});
+  // The user file the run will read. A fault that hides it leaves nothing
+  // to check against: it ends the opening.
+  if (boardFiles_.size() == 2 && userFileFolder_.holds(boardFiles_[1])) {
+    if (std::optional<GuardedFile> userFile = userFileFolder_.guarded()) {
+      found.push_back(std::move(*userFile));
+    }
+  }
   for (const std::string& name : boardFiles_) {
     // A name that cannot be found or is a device cannot be written over;
     // its own opening reports why.
     try {
       Located located = Locate(name, environment_);
       if (located.device == DosDevice::kNone) {
-        found.push_back(std::move(located.path));
+        found.push_back(GuardedFileAt(located.path.path, located.path.exists));
       }
     } catch (const RunError&) {
     }

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/board_folder.h"
 #include "platform/environment.h"
+#include "platform/file_identity.h"
 #include "platform/file_system.h"
 
 namespace rollcall {
-
-class BoardFileGuard;
 
 // The host's files and devices, with DOS names mapped onto a Linux host:
 // `\` separates like `/`; a drive X: is the directory ROLLCALL_DRIVE_X names;
@@ -33,11 +33,18 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> setting(std::string_view name) override;
 
  private:
-  // The board files where the host finds them now.
+  // The board files: the system data file as it was opened, the user file
+  // in its held folder, and both where the host finds them by name now.
   BoardFileGuard boardFileGuard() const;
 
   EnvironmentLookup environment_;
   std::vector<std::string> boardFiles_;
+  // The system data file the run read, and the name it was opened by.
+  std::string openedBytesName_;
+  std::optional<FileIdentity> openedBytes_;
+  // The folder of the user file, from the moment the board's files are
+  // named.
+  BoardFolder userFileFolder_;
 };
 
 }  // namespace rollcall

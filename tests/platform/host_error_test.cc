@@ -70,6 +70,16 @@ TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
       {Op::kWriteDevice, ENXIO, "Device unavailable"},
       {Op::kWriteDevice, ENOENT, "Device unavailable"},
       {Op::kWriteDevice, EINVAL, "Device I/O error"},
+      // A folder looked into or listed while a name is found: only a
+      // folder that is not there is "Path not found".
+      {Op::kReadFolder, ENOENT, "Path not found"},
+      {Op::kReadFolder, ENOTDIR, "Path not found"},
+      {Op::kReadFolder, ENAMETOOLONG, "Bad file name"},
+      {Op::kReadFolder, EIO, "Disk-media error"},
+      {Op::kReadFolder, EACCES, "Path/File access error"},
+      {Op::kReadFolder, EMFILE, "Path/File access error"},
+      {Op::kReadFolder, EBADF, "Path/File access error"},
+      {Op::kReadFolder, ENOMEM, "Out of memory"},
       {Op::kOpenPrinter, ENOENT, "Device unavailable"},
       {Op::kOpenPrinter, ENXIO, "Device unavailable"},
       {Op::kOpenPrinter, EACCES, "Device unavailable"},

@@ -1,0 +1,305 @@
+// The real program against board files reached in ways the kernel makes:
+// an overlay view of the board, the board's own links changing during the
+// run, and standard output opened on a board file.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_builder.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+using board::RecordBuilder;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::ScopedTempDir;
+using Clock = std::chrono::steady_clock;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A host path as a DOS name for /F:, where `/` would start another option.
+std::string DosNameOf(const fs::path& path) {
+  std::string name = path.string();
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+std::string UserFileOf(int count, const std::string& prefix = "U ") {
+  std::vector<RecordBuilder> users;
+  for (int i = 0; i < count; ++i) {
+    users.push_back(RecordBuilder().userName(prefix + std::to_string(i + 1)));
+  }
+  return board::UserFile(users);
+}
+
+// A board in `dir`: PXSYSDAT.SYS naming USERS\, and the user file in
+// `users` (a folder of that name unless the test makes it otherwise).
+void WriteSystemDataFile(const fs::path& dir) {
+  board::WriteFile(dir / "PXSYSDAT.SYS", board::SystemDataFile("USERS\\"));
+}
+
+ProcessResult RunIn(const fs::path& dir, std::vector<std::string> arguments,
+                    ProcessOptions options = {}) {
+  options.workingDirectory = dir;
+  return RunProcess(ROLLCALL_BINARY, arguments, options);
+}
+
+// The program refused its report target as a board file.
+void ExpectRefused(const ProcessResult& result, bool reportFile) {
+  EXPECT_EQ(result.exitStatus, 1) << result.output;
+  const std::string report = "\r\nPermission denied in ROLLCALL while ";
+  if (reportFile) {
+    EXPECT_TRUE(
+        result.output.starts_with("Error Occurred trying to write output to "))
+        << result.output;
+    EXPECT_TRUE(Contains(result.output, "Program aborted...\r\n" + report))
+        << result.output;
+  } else {
+    EXPECT_TRUE(result.output.starts_with(report)) << result.output;
+  }
+}
+
+// An overlay mount of `lower` and `upper` on `mountPoint`, unmounted
+// whatever happens. The tests run as root; where mounting is not
+// permitted the test fails and says why.
+class OverlayMount {
+ public:
+  OverlayMount(const fs::path& lower, const fs::path& upper,
+               const fs::path& work, const fs::path& mountPoint)
+      : mountPoint_(mountPoint) {
+    const std::string options = "lowerdir=" + lower.string() +
+                                ",upperdir=" + upper.string() +
+                                ",workdir=" + work.string();
+    if (::mount("overlay", mountPoint.c_str(), "overlay", 0, options.c_str()) !=
+        0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~OverlayMount() {
+    if (mounted_ && ::umount2(mountPoint_.c_str(), 0) != 0) {
+      ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    }
+  }
+  OverlayMount(const OverlayMount&) = delete;
+  OverlayMount& operator=(const OverlayMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  fs::path mountPoint_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+TEST(BoardAliasTest, ABoardFileSeenThroughAnOverlayIsRefused) {
+  struct Case {
+    const char* name;
+    bool boardThroughOverlay;  // else the report or printer goes through it
+    bool printer;
+    bool userFileMissing;
+  } cases[] = {
+      {"report through the overlay", false, false, false},
+      {"printer through the overlay", false, true, false},
+      {"board through the overlay, report on the upper file", true, false,
+       false},
+      {"board through the overlay, printer on the upper file", true, true,
+       false},
+      {"missing user file, made through the overlay", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    const fs::path board = dir / "board";
+    for (const char* folder : {"board", "board/Users", "lower", "work", "M"}) {
+      fs::create_directory(dir / folder);
+    }
+    WriteSystemDataFile(board);
+    const std::string users = UserFileOf(40);
+    if (!c.userFileMissing) {
+      board::WriteFile(board / "Users" / "PXUSERS.DAT", users);
+    }
+    OverlayMount overlay(dir / "lower", board / "Users", dir / "work",
+                         dir / "M");
+    ASSERT_TRUE(overlay.mounted())
+        << "an overlay mount is needed (the tests run as root): "
+        << overlay.error();
+
+    // The board is read from `home`; the target is the other view.
+    fs::path home = board;
+    fs::path target = dir / "M" / "PXUSERS.DAT";
+    if (c.boardThroughOverlay) {
+      home = dir / "view";
+      fs::create_directory(home);
+      WriteSystemDataFile(home);
+      fs::create_directory_symlink(dir / "M", home / "USERS");
+      target = board / "Users" / "PXUSERS.DAT";
+    }
+    ProcessOptions options;
+    std::vector<std::string> arguments;
+    if (c.printer) {
+      options.environment.emplace_back("ROLLCALL_LPT1", target.string());
+    } else {
+      arguments.push_back("/F:" + DosNameOf(target));
+    }
+    ProcessResult result = RunIn(home, arguments, options);
+    ExpectRefused(result, !c.printer);
+    if (c.userFileMissing) {
+      EXPECT_FALSE(fs::exists(board / "Users" / "PXUSERS.DAT"));
+    } else {
+      EXPECT_EQ(board::ReadFile(board / "Users" / "PXUSERS.DAT"), users);
+    }
+  }
+}
+
+// Flips `link` between two folders until it goes, by renaming a fresh
+// link over it, so that the name is never missing.
+class LinkFlipper {
+ public:
+  LinkFlipper(const fs::path& link, const fs::path& first,
+              const fs::path& second)
+      : link_(link.string()),
+        fresh_(link.string() + ".new"),
+        targets_{first.string(), second.string()},
+        thread_([this] { flip(); }) {}
+  ~LinkFlipper() {
+    stop_ = true;
+    thread_.join();
+  }
+  LinkFlipper(const LinkFlipper&) = delete;
+  LinkFlipper& operator=(const LinkFlipper&) = delete;
+
+ private:
+  void flip() {
+    for (unsigned i = 0; !stop_; ++i) {
+      ::unlink(fresh_.c_str());
+      if (::symlink(targets_[i % 2].c_str(), fresh_.c_str()) == 0) {
+        ::rename(fresh_.c_str(), link_.c_str());
+      }
+    }
+  }
+
+  std::string link_, fresh_;
+  std::string targets_[2];
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+TEST(BoardAliasTest, TheUserFileReadIsTheOneProtectedWhileTheBoardLinkFlips) {
+  ScopedTempDir dir;
+  WriteSystemDataFile(dir.path());
+  fs::create_directory(dir / "Real");
+  fs::create_directory(dir / "Copy");
+  // The two differ, so that the report shows which one the run read.
+  const std::string real = UserFileOf(3, "REAL ");
+  const std::string copy = UserFileOf(4, "COPY ");
+  board::WriteFile(dir / "Real" / "PXUSERS.DAT", real);
+  board::WriteFile(dir / "Copy" / "PXUSERS.DAT", copy);
+  const std::string system = board::ReadFile(dir / "PXSYSDAT.SYS");
+  fs::create_directory_symlink("Real", dir / "USERS");
+  const std::string target = "/F:" + DosNameOf(dir / "Real" / "PXUSERS.DAT");
+
+  int refused = 0, listed = 0;
+  {
+    LinkFlipper flipper(dir / "USERS", "Real", "Copy");
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    for (int run = 0; run < 300 && Clock::now() < end; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      ProcessResult result = RunIn(dir.path(), {target});
+      EXPECT_EQ(board::ReadFile(dir / "Copy" / "PXUSERS.DAT"), copy);
+      EXPECT_EQ(board::ReadFile(dir / "PXSYSDAT.SYS"), system);
+      const std::string now = board::ReadFile(dir / "Real" / "PXUSERS.DAT");
+      if (result.exitStatus == 1) {
+        // The run read the real file: it was refused and left as it was.
+        EXPECT_TRUE(Contains(result.output, "Permission denied"))
+            << result.output;
+        EXPECT_EQ(now, real);
+        ++refused;
+      } else {
+        // The run read the copy, so the real folder was not the board's:
+        // the report went there and lists the copy's four users.
+        ASSERT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_TRUE(Contains(now, "Total Entries: 4 ")) << now;
+        EXPECT_TRUE(Contains(now, "COPY 4")) << now;
+        board::WriteFile(dir / "Real" / "PXUSERS.DAT", real);
+        ++listed;
+      }
+      if (::testing::Test::HasFailure()) break;
+    }
+  }
+  RecordProperty("refused", refused);
+  RecordProperty("listed", listed);
+  EXPECT_GT(refused + listed, 10);
+}
+
+TEST(BoardAliasTest, TheReportOnConIsRefusedWhenStandardOutputIsABoardFile) {
+  struct Case {
+    const char* redirection;
+    const char* file;
+    bool appends;
+  } cases[] = {
+      {"1<>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", false},
+      {"1>>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", true},
+      {"1>>PXSYSDAT.SYS", "PXSYSDAT.SYS", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirection);
+    ScopedTempDir dir;
+    WriteSystemDataFile(dir.path());
+    fs::create_directory(dir / "Users");
+    board::WriteFile(dir / "Users" / "PXUSERS.DAT", UserFileOf(40));
+    const std::string before = board::ReadFile(dir / c.file);
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    ProcessResult result =
+        RunProcess("/bin/sh",
+                   {"-c", std::string("exec \"$0\" /F:CON ") + c.redirection,
+                    ROLLCALL_BINARY},
+                   options);
+    EXPECT_EQ(result.exitStatus, 1);
+    // The console's lines went where standard output was pointed; the
+    // report did not.
+    const std::string after = board::ReadFile(dir / c.file);
+    EXPECT_TRUE(Contains(after,
+                         "Error Occurred trying to write output to "
+                         "CON"))
+        << after;
+    EXPECT_TRUE(Contains(after, "Permission denied in ROLLCALL while "))
+        << after;
+    EXPECT_FALSE(Contains(after, "Total Entries")) << after;
+    if (c.appends) {
+      EXPECT_TRUE(after.starts_with(before));
+    } else {
+      // Written over from the start: the console's few lines, then the
+      // file as it was.
+      ASSERT_EQ(after.size(), before.size());
+      const std::size_t console = after.find("Permission denied") + 200;
+      EXPECT_EQ(after.substr(console), before.substr(console));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rollcall
