@@ -81,7 +81,7 @@ fuzz:
 # $(BUILD)/installed-files.txt (CMake's own list leaves DESTDIR out), which
 # make uninstall reads.
 install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rollcall rollcall_docs
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall_programs rollcall_docs
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt \
 	  >>$(BUILD)/installed-files.txt
@@ -101,7 +101,7 @@ uninstall:
 # A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb (needs dpkg-dev and
 # file for dpkg-shlibdeps).
 package: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rollcall rollcall_docs
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall_programs rollcall_docs
 	rm -f $(BUILD)/rollcall_*.deb
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/rollcall_*.deb
