@@ -131,7 +131,7 @@ int RunExport(const std::vector<std::string>& arguments) {
     MarkAbortSignals();
     return Export(parsed.options);
   } catch (const AbortRequest& abort) {
-    Complain("interrupted; no output file was written or changed");
+    Complain("interrupted");
     return 128 + abort.signalNumber;
   } catch (const RunError& error) {
     Complain(error.what());

@@ -39,7 +39,12 @@ mode_t NewFileMode(const std::string& path) {
 }  // namespace
 
 ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
-  guard.checkOpen(STDOUT_FILENO);
+  try {
+    guard.checkOpen(STDOUT_FILENO);
+  } catch (const RunError& error) {
+    throw RunError(std::string("standard output: ") + error.what() +
+                   " (a board file)");
+  }
   ExportOutput output;
   output.writeFd_ = STDOUT_FILENO;
   output.name_ = "standard output";
