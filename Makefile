@@ -60,6 +60,7 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/rollcall_bench
 	bench/memory.sh $(BUILD)-bench
+	bench/export.sh $(BUILD)-bench
 
 # The peak memory of a run of 10000 users against the program's own.
 memory:
