@@ -4,8 +4,8 @@
 // three must hold the same rows, as many as the file has records, with
 // valid UTF-8 and nothing of the passwords.
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -55,10 +55,11 @@ class StringSink : public ByteSink {
 bool ValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4
-                               : lead >= 0xE0             ? 3
-                               : lead >= 0xC2             ? 2
-                                                          : 0;
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC2 ? 2
+                                              : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
@@ -140,8 +141,8 @@ Row ParseJsonLine(std::string_view line) {
       const char e = line[i++];
       if (e == 'u') {
         FUZZ_CHECK(i + 4 <= line.size());
-        const unsigned code = std::stoul(std::string(line.substr(i, 4)),
-                                         nullptr, 16);
+        const unsigned code =
+            std::stoul(std::string(line.substr(i, 4)), nullptr, 16);
         FUZZ_CHECK(code < 0x80);
         out += static_cast<char>(code);
         i += 4;
@@ -181,7 +182,8 @@ std::vector<Row> ReadSqlite(const std::string& path) {
   FUZZ_CHECK(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY,
                              nullptr) == SQLITE_OK);
   sqlite3_stmt* select = nullptr;
-  FUZZ_CHECK(sqlite3_prepare_v2(db, "SELECT * FROM users ORDER BY listing_order",
+  FUZZ_CHECK(sqlite3_prepare_v2(db,
+                                "SELECT * FROM users ORDER BY listing_order",
                                 -1, &select, nullptr) == SQLITE_OK);
   std::vector<Row> rows;
   std::int64_t place = 0;
@@ -217,8 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data),
                           std::min(size, kMostBytes));
-  const auto records =
-      static_cast<std::size_t>(RecordCount(static_cast<std::int64_t>(bytes.size())));
+  const auto records = static_cast<std::size_t>(
+      RecordCount(static_cast<std::int64_t>(bytes.size())));
 
   StringSink csv;
   CsvWriter csvWriter(csv, false);
@@ -265,7 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string otherPasswords = bytes;
   for (std::size_t at = 62; at < otherPasswords.size();
        at += record_layout::kRecordSize) {
-    for (std::size_t k = at; k < std::min(at + 15, otherPasswords.size()); ++k) {
+    for (std::size_t k = at; k < std::min(at + 15, otherPasswords.size());
+         ++k) {
       otherPasswords[k] = static_cast<char>(otherPasswords[k] ^ 0x5A);
     }
   }

@@ -65,8 +65,8 @@ ParsedExportOptions ParseExportOptions(
         } else if (given.value == "sqlite") {
           options.format = ExportFormat::kSqlite;
         } else {
-          result.error = "unknown format '" + given.value +
-                         "' (csv, jsonl or sqlite)";
+          result.error =
+              "unknown format '" + given.value + "' (csv, jsonl or sqlite)";
           return result;
         }
         break;
@@ -79,8 +79,7 @@ ParsedExportOptions ParseExportOptions(
         } else if (given.value == "record") {
           options.order = ExportOrder::kRecord;
         } else {
-          result.error =
-              "unknown order '" + given.value + "' (name or record)";
+          result.error = "unknown order '" + given.value + "' (name or record)";
           return result;
         }
         break;
@@ -102,8 +101,7 @@ ParsedExportOptions ParseExportOptions(
     result.error = "an empty folder or file name";
   } else if (options.spreadsheet && options.format != ExportFormat::kCsv) {
     result.error = "--spreadsheet is for the csv format only";
-  } else if (options.format == ExportFormat::kSqlite &&
-             options.output == "-") {
+  } else if (options.format == ExportFormat::kSqlite && options.output == "-") {
     result.error = "the sqlite format needs an output file (--output FILE)";
   }
   return result;

@@ -28,7 +28,8 @@ struct ParsedExportOptions {
   ExportOptions options;
   std::string error;
 };
-ParsedExportOptions ParseExportOptions(const std::vector<std::string>& arguments);
+ParsedExportOptions ParseExportOptions(
+    const std::vector<std::string>& arguments);
 
 // The text of --help.
 extern const char* const kExportUsage;

@@ -33,10 +33,10 @@ struct ExportRow {
 
 // The column names, in the order of every format.
 inline constexpr std::string_view kExportColumns[] = {
-    "record",     "name",           "first_name",   "last_name",
-    "address",    "phone",          "security_level", "times_on",
-    "uploads",    "downloads",      "k_uploaded",   "k_downloaded",
-    "last_on",    "last_on_iso",    "birth_date",   "birth_date_iso"};
+    "record",  "name",        "first_name",     "last_name",
+    "address", "phone",       "security_level", "times_on",
+    "uploads", "downloads",   "k_uploaded",     "k_downloaded",
+    "last_on", "last_on_iso", "birth_date",     "birth_date_iso"};
 
 // A stored text for other programs: NUL bytes left out, then leading and
 // trailing spaces removed, and every byte as its code page 437 character in

@@ -38,8 +38,8 @@ class ProgressLine {
 
   void update(std::int64_t done, std::int64_t total) {
     if (!enabled_) return;
-    if (!shown_ && std::chrono::steady_clock::now() - start_ <
-                       std::chrono::seconds(1)) {
+    if (!shown_ &&
+        std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) {
       return;
     }
     std::string line = "\r" + std::string(kProgram) + ": " +
@@ -74,8 +74,8 @@ int Export(const ExportOptions& options) {
     throw RunError(system.path.path + ": " + error.what());
   }
   system.file.reset();
-  ReadOnlyBoardFile users = OpenBoardFileReadOnly(
-      UserFile::FileName(directory), options.board, environment);
+  ReadOnlyBoardFile users = OpenBoardFileReadOnly(UserFile::FileName(directory),
+                                                  options.board, environment);
   const BoardFileGuard guard({system.path, users.path});
 
   ExportOutput output = options.output == "-"
@@ -94,8 +94,8 @@ int Export(const ExportOptions& options) {
         throw RunError(output.name() +
                        ": the sqlite format needs a plain file");
       }
-      writer = std::make_unique<SqliteWriter>(output.newFilePath(),
-                                              output.name());
+      writer =
+          std::make_unique<SqliteWriter>(output.newFilePath(), output.name());
       break;
   }
   ProgressLine progress;

@@ -53,8 +53,9 @@ SqliteWriter::~SqliteWriter() {
 }
 
 void SqliteWriter::fail() {
-  std::string message = shownName_ + ": " +
-                        (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+  std::string message =
+      shownName_ + ": " +
+      (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
   throw RunError(message);
 }
 

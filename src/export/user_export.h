@@ -11,7 +11,8 @@
 namespace rollcall {
 
 // Told of the rows written so far and of the total, now and then.
-using ExportProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+using ExportProgress =
+    std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Writes every record of `file` (its count as the listing counts it, a
 // partial last record included) to `writer`, in the listing's name order

@@ -55,8 +55,8 @@ ParsedArguments ParseLongOptions(const std::vector<std::string>& arguments,
 
   std::vector<option> table;
   for (const LongOption& given : longOptions) {
-    table.push_back({given.name, given.takesValue ? required_argument
-                                                  : no_argument,
+    table.push_back({given.name,
+                     given.takesValue ? required_argument : no_argument,
                      nullptr, given.code});
   }
   table.push_back({nullptr, 0, nullptr, 0});

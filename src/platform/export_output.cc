@@ -51,8 +51,7 @@ ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
   return output;
 }
 
-ExportOutput ExportOutput::File(const std::string& path,
-                                BoardFileGuard guard) {
+ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
   ExportOutput output;
   output.name_ = path;
   try {
@@ -66,9 +65,8 @@ ExportOutput ExportOutput::File(const std::string& path,
       throw RunError(HostFileMessage(path, EISDIR));
     }
     // A device or a pipe cannot be replaced; it takes the bytes itself.
-    const int fd = RetryInterrupted([&] {
-      return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    });
+    const int fd = RetryInterrupted(
+        [&] { return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) throw RunError(HostFileMessage(path, errno));
     output.fd_ = FileDescriptor(fd);
     output.writeFd_ = fd;
@@ -135,8 +133,8 @@ void ExportOutput::commit() {
     throw RunError(HostFileMessage(name_, errno));
   }
   committed_ = true;
-  const int folder = ::open(FolderOf(name_).c_str(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder =
+      ::open(FolderOf(name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -89,9 +89,8 @@ TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
   ScopedTempDir dir;
   board::WriteBoard(dir / "board", GetParam().users());
   fs::copy(dir / "board", dir / "listed", fs::copy_options::recursive);
-  const std::string before =
-      board::ReadFile(dir / "board/users/PXUSERS.DAT") +
-      board::ReadFile(dir / "board/pxsysdat.sys");
+  const std::string before = board::ReadFile(dir / "board/users/PXUSERS.DAT") +
+                             board::ReadFile(dir / "board/pxsysdat.sys");
 
   ProcessResult listed =
       Shell(dir / "listed", std::string(ROLLCALL_BINARY) + " /F:L.LST");
@@ -105,22 +104,23 @@ TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
     ASSERT_EQ(run.exitStatus, 0) << command << "\n" << run.output;
     EXPECT_EQ(run.output, "") << command;
   }
-  ProcessResult checked = Shell(
-      dir.path(), std::string("python3 ") + EXPORT_CHECKER +
-                      " board/users/PXUSERS.DAT listed/L.LST name.csv"
-                      " record.csv users.jsonl users.db");
+  ProcessResult checked =
+      Shell(dir.path(), std::string("python3 ") + EXPORT_CHECKER +
+                            " board/users/PXUSERS.DAT listed/L.LST name.csv"
+                            " record.csv users.jsonl users.db");
   EXPECT_EQ(checked.exitStatus, 0) << checked.output;
 
   // jq and the sqlite3 command agree on the count and the types.
-  const std::string count =
-      std::to_string(GetParam().users().size()) + "\n";
+  const std::string count = std::to_string(GetParam().users().size()) + "\n";
   EXPECT_EQ(Shell(dir.path(), "jq -s length users.jsonl").output, count);
-  EXPECT_EQ(Shell(dir.path(), "jq -e 'select(.security_level|type != "
-                              "\"number\")' users.jsonl")
+  EXPECT_EQ(Shell(dir.path(),
+                  "jq -e 'select(.security_level|type != "
+                  "\"number\")' users.jsonl")
                 .exitStatus,
             4);
-  EXPECT_EQ(Shell(dir.path(), "sqlite3 users.db 'SELECT count(*) FROM users "
-                              "WHERE typeof(record) = \"integer\"'")
+  EXPECT_EQ(Shell(dir.path(),
+                  "sqlite3 users.db 'SELECT count(*) FROM users "
+                  "WHERE typeof(record) = \"integer\"'")
                 .output,
             count);
   EXPECT_EQ(Shell(dir.path(), "sqlite3 users.db 'PRAGMA user_version'").output,
@@ -133,11 +133,12 @@ TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
             1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, ExportConsumersTest,
-    ::testing::Values(Board{"Sample", board::SampleUsers},
-                      Board{"EveryByte", EveryByteUsers}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, ExportConsumersTest,
+                         ::testing::Values(Board{"Sample", board::SampleUsers},
+                                           Board{"EveryByte", EveryByteUsers}),
+                         [](const auto& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(ExportKnownUserTest, AccentsDatesAndNoPassword) {
   RequireTools();
@@ -150,8 +151,8 @@ TEST(ExportKnownUserTest, AccentsDatesAndNoPassword) {
       ".birth_date_iso, has(\"password\")] | map(tostring) | join(\"|\")'");
   EXPECT_EQ(known.output,
             "Fran\xC3\xA7ois|Dupont|1991-06-30|02-30-70|null|false\n");
-  ProcessResult csv = Shell(
-      dir.path(), "rollcall-export -b board | grep -c 'Suzette\\|Pw10'");
+  ProcessResult csv =
+      Shell(dir.path(), "rollcall-export -b board | grep -c 'Suzette\\|Pw10'");
   EXPECT_EQ(csv.output, "0\n");
 }
 
@@ -163,14 +164,16 @@ TEST(ExportKnownUserTest, TenThousandAndFiveRecordsAreAllExported) {
     users.push_back(RecordBuilder().userName("U" + std::to_string(i) + " X"));
   }
   board::WriteBoard(dir / "board", users);
-  EXPECT_EQ(Shell(dir.path(), "rollcall-export -b board -f sqlite -o u.db && "
-                              "sqlite3 u.db 'SELECT count(*), max(record), "
-                              "max(listing_order) FROM users'")
+  EXPECT_EQ(Shell(dir.path(),
+                  "rollcall-export -b board -f sqlite -o u.db && "
+                  "sqlite3 u.db 'SELECT count(*), max(record), "
+                  "max(listing_order) FROM users'")
                 .output,
             "10005|10005|10005\n");
-  EXPECT_EQ(Shell(dir.path(), "rollcall-export -b board --order record | "
-                              "python3 -c 'import csv,sys; print(len(list("
-                              "csv.DictReader(sys.stdin))))'")
+  EXPECT_EQ(Shell(dir.path(),
+                  "rollcall-export -b board --order record | "
+                  "python3 -c 'import csv,sys; print(len(list("
+                  "csv.DictReader(sys.stdin))))'")
                 .output,
             "10005\n");
 }

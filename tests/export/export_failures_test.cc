@@ -61,7 +61,8 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
     board::WriteBoard(dir / "board", board::SampleUsers());
   };
   const FailureCase cases[] = {
-      {"no board", [](const fs::path& dir) { fs::create_directory(dir / "board"); },
+      {"no board",
+       [](const fs::path& dir) { fs::create_directory(dir / "board"); },
        kExport + " -b board -o old.csv", 1,
        "rollcall-export: board/pxsysdat.sys: No such file or directory\n"},
       {"no user file",
@@ -103,7 +104,8 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
       {"standard output full", sample, kExport + " -b board > /dev/full", 1,
        "rollcall-export: standard output: No space left on device\n"},
       {"a file size limit mid-way", sample,
-       "trap '' XFSZ; ulimit -f 4; " + kExport + " -b board -f jsonl -o old.csv",
+       "trap '' XFSZ; ulimit -f 4; " + kExport +
+           " -b board -f jsonl -o old.csv",
        1, "rollcall-export: old.csv: File too large\n"},
       {"bad option", sample, kExport + " -b board --colour", 2,
        "rollcall-export: unrecognized option '--colour'\n"
@@ -165,9 +167,8 @@ TEST(ExportFailuresTest, AnInterruptedExportKeepsTheOldFileAndLeavesNoNewOne) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     };
-    ProcessResult run =
-        RunProcess(kExport, {"-b", "board", "-f", "sqlite", "-o", "old.db"},
-                   options);
+    ProcessResult run = RunProcess(
+        kExport, {"-b", "board", "-f", "sqlite", "-o", "old.db"}, options);
     ASSERT_TRUE(sent);
     EXPECT_EQ(run.exitStatus, 128 + signal) << run.output;
     EXPECT_EQ(board::ReadFile(dir / "old.db"), "old contents\n");
@@ -188,9 +189,9 @@ TEST(ExportFailuresTest, ASuccessfulExportReplacesTheOldFileKeepingItsMode) {
   ProcessResult run = Shell(dir.path(), kExport + " -b board -o out.csv");
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_TRUE(board::ReadFile(dir / "out.csv").starts_with("record,name,"));
-  EXPECT_EQ(fs::status(dir / "out.csv").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write |
-                fs::perms::group_read);
+  EXPECT_EQ(
+      fs::status(dir / "out.csv").permissions(),
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // A device is written as it stands, never replaced.
   EXPECT_EQ(Shell(dir.path(), kExport + " -b board -o /dev/null").exitStatus,
             0);

@@ -44,9 +44,9 @@ TEST(ExportRowTest, DatesInTheirCenturies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastOn + std::string(" ") + c.birth);
     EXPECT_EQ(LastOnIso(c.lastOn), c.lastIso);
-    EXPECT_EQ(BirthDateIso(std::string(c.birth).substr(0, 8),
-                           LastOnYear(c.lastOn)),
-              c.birthIso);
+    EXPECT_EQ(
+        BirthDateIso(std::string(c.birth).substr(0, 8), LastOnYear(c.lastOn)),
+        c.birthIso);
   }
   // 02-29-00 as a birth date with no last-on date is 1900, not a leap year.
   EXPECT_EQ(BirthDateIso("02-29-00", std::nullopt), std::nullopt);
