@@ -71,6 +71,7 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/rollcall_bench
 	bench/memory.sh $(BUILD)-bench
+	bench/export.sh $(BUILD)-bench
 
 # The peak memory of a run of 10000 users against the program's own.
 memory:
@@ -92,7 +93,7 @@ fuzz:
 # $(BUILD)/installed-files.txt (CMake's own list leaves DESTDIR out), which
 # make uninstall reads.
 install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rollcall rollcall_docs
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall_programs rollcall_docs
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt \
 	  >>$(BUILD)/installed-files.txt
@@ -112,7 +113,7 @@ uninstall:
 # A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb (needs dpkg-dev and
 # file for dpkg-shlibdeps).
 package: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rollcall rollcall_docs
+	cmake --build $(BUILD) -j $(JOBS) --target rollcall_programs rollcall_docs
 	rm -f $(BUILD)/rollcall_*.deb
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/rollcall_*.deb

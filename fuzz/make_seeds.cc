@@ -133,6 +133,16 @@ void BoardRunSeeds(const fs::path& dir) {
                                             users.substr(0, 6 * 315 + 157)}));
 }
 
+// The export reads a user file alone.
+void ExportSeeds(const fs::path& dir) {
+  int number = 0;
+  for (const std::vector<RecordBuilder>& users :
+       {std::vector<RecordBuilder>{}, SampleUsers(),
+        GeneratedUsers(20, NameOrder::kScattered)}) {
+    WriteSeed(dir, number, UserFile(users));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +155,7 @@ int main(int argc, char** argv) {
     CommandLineSeeds(dir / "command_line");
     UserRecordSeeds(dir / "user_record");
     BoardRunSeeds(dir / "board_run");
+    ExportSeeds(dir / "export");
   } catch (const std::exception& error) {
     std::cerr << "fuzz_seeds: " << error.what() << "\n";
     return 1;

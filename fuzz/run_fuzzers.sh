@@ -22,10 +22,13 @@ rm -rf "$seeds"
 
 # The longest input each target reads: a command line of a few words, one
 # user record, and a board of at most 64 users (fuzz/board_input.h).
-declare -A max_len=([command_line]=512 [user_record]=315 [board_run]=21018)
+declare -A max_len=([command_line]=512 [user_record]=315 [board_run]=21018
+  [export]=20160)
 
 failed=0
-for target in command_line user_record board_run; do
+targets=(command_line user_record board_run)
+[ -x "$build/fuzz/fuzz_export" ] && targets+=(export)
+for target in "${targets[@]}"; do
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   log=$build/fuzz-$target.log

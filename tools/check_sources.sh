@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(run report sort userdata print platform)
+layers=(export run report sort userdata print platform)
 rank() {
   local i
   for i in "${!layers[@]}"; do
@@ -26,7 +26,7 @@ fail() {
 while IFS= read -r file; do
   folder=${file#src/}
   folder=${folder%%/*}
-  [ "$file" = src/main.cc ] && continue
+  case $file in src/main.cc | src/export_main.cc) continue ;; esac
   own=$(rank "$folder")
   if [ "$own" -lt 0 ]; then
     fail "$file: $folder/ is not one of the folders ${layers[*]}"

@@ -29,6 +29,14 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
 
 constexpr std::uint16_t kHouse = 0x2302;  // what 0x7F shows as
 
+// The graphics that code page 437 shows for 0x01 to 0x1F (0x00 shows none).
+constexpr std::array<std::uint16_t, 32> kLowGraphics = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  //
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  //
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  //
+};
+
 struct Utf8Form {
   std::array<char, 3> bytes{};
   std::uint8_t length = 0;
@@ -72,6 +80,16 @@ constexpr std::array<Utf8Form, 256> MakeTable() {
 
 constexpr std::array<Utf8Form, 256> kTable = MakeTable();
 
+constexpr std::array<Utf8Form, 256> MakeGlyphTable() {
+  std::array<Utf8Form, 256> table = MakeTable();
+  for (unsigned byte = 1; byte < 0x20; ++byte) {
+    table[byte] = Encode(kLowGraphics[byte]);
+  }
+  return table;
+}
+
+constexpr std::array<Utf8Form, 256> kGlyphTable = MakeGlyphTable();
+
 void AppendConverted(std::string_view bytes, std::string& out) {
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -88,6 +106,11 @@ void AppendConverted(std::string_view bytes, std::string& out) {
 
 std::string_view Cp437CharacterAsUtf8(unsigned char byte) {
   const Utf8Form& form = kTable[byte];
+  return std::string_view(form.bytes.data(), form.length);
+}
+
+std::string_view Cp437GlyphAsUtf8(unsigned char byte) {
+  const Utf8Form& form = kGlyphTable[byte];
   return std::string_view(form.bytes.data(), form.length);
 }
 

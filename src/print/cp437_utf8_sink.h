@@ -15,6 +15,12 @@ namespace rollcall {
 // the other control bytes, which take no column.
 std::string_view Cp437CharacterAsUtf8(unsigned char byte);
 
+// The UTF-8 form of the character that a code page 437 byte shows on the
+// screen, for data handed to other programs: 0x01 to 0x1F as their graphics
+// (U+263A, U+263B, U+2665, ...), 0x7F as the house sign, 0x80 to 0xFF as
+// above, ASCII as it stands; empty for NUL alone.
+std::string_view Cp437GlyphAsUtf8(unsigned char byte);
+
 // Lies between a print channel and the sink its bytes go to, and passes the
 // bytes on in UTF-8 (Cp437CharacterAsUtf8). The channel counts its columns
 // on the bytes it writes, so a line keeps its layout in both forms.

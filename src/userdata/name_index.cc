@@ -7,17 +7,13 @@
 
 namespace rollcall {
 
-namespace {
-constexpr std::size_t kKeyStorageSize =
-    static_cast<std::size_t>(NameIndex::kCapacity) * NameIndex::kLongestKey;
-}  // namespace
-
 // The storage is allocated but not touched, so pages that no key uses cost
 // no memory.
-NameIndex::NameIndex()
-    : key(kCapacity + 1),
-      recordNumber(kCapacity + 1, 0.0f),
-      keyStorage_(new char[kKeyStorageSize]) {}
+NameIndex::NameIndex(int capacity)
+    : key(static_cast<std::size_t>(capacity) + 1),
+      recordNumber(static_cast<std::size_t>(capacity) + 1, 0.0f),
+      keyStorage_(new char[static_cast<std::size_t>(capacity) * kLongestKey]),
+      keyStorageSize_(static_cast<std::size_t>(capacity) * kLongestKey) {}
 
 std::int32_t EntriesFor(std::int64_t recordCount) {
   // The tables have room for kCapacity entries and never grow.
@@ -28,7 +24,7 @@ std::int32_t EntriesFor(std::int64_t recordCount) {
 }
 
 void NameIndex::setEntry(int i, std::string_view keyText, float record) {
-  if (keyText.size() > kKeyStorageSize - keyStorageUsed_) {
+  if (keyText.size() > keyStorageSize_ - keyStorageUsed_) {
     throw RunError("Out of string space");
   }
   char* text = keyStorage_.get() + keyStorageUsed_;
@@ -45,20 +41,26 @@ void NameIndex::clear() {
   keyStorageUsed_ = 0;
 }
 
-std::string SortKey(std::string_view userName) {
+NameParts SplitUserName(std::string_view userName) {
   std::size_t last = userName.find_last_not_of(' ');
-  if (last == std::string_view::npos) return std::string();
+  if (last == std::string_view::npos) return {};
   std::string_view trimmed = userName.substr(0, last + 1);
   trimmed.remove_prefix(trimmed.find_first_not_of(' '));
 
   std::size_t space = trimmed.find(' ');
+  if (space == std::string_view::npos) return {{}, trimmed, true};
+  return {trimmed.substr(0, space), trimmed.substr(space + 1), false};
+}
+
+std::string SortKey(std::string_view userName) {
+  const NameParts parts = SplitUserName(userName);
   std::string key;
-  if (space == std::string_view::npos) {
-    key.reserve(trimmed.size() * 2);
-    key.append(trimmed).append(trimmed);
+  if (parts.oneWord) {
+    key.reserve(parts.rest.size() * 2);
+    key.append(parts.rest).append(parts.rest);
   } else {
-    key.reserve(trimmed.size() - 1);
-    key.append(trimmed.substr(space + 1)).append(trimmed.substr(0, space));
+    key.reserve(parts.rest.size() + parts.first.size());
+    key.append(parts.rest).append(parts.first);
   }
   return key;
 }

@@ -18,8 +18,14 @@ class NameIndex {
   static constexpr int kCapacity = 10000;
   // The longest key: a one-word name of 30 bytes, doubled.
   static constexpr std::size_t kLongestKey = 60;
+  // The most records whose numbers a float holds exactly: 2 to the 24th.
+  static constexpr int kLargestCapacity = 1 << 24;
 
-  NameIndex();
+  NameIndex() : NameIndex(kCapacity) {}
+  // An index of `capacity` entries, for a reader of the user file that is
+  // not bound to the listing's limit. Record numbers stay exact up to
+  // kLargestCapacity.
+  explicit NameIndex(int capacity);
   NameIndex(const NameIndex&) = delete;
   NameIndex& operator=(const NameIndex&) = delete;
 
@@ -36,6 +42,7 @@ class NameIndex {
 
  private:
   std::unique_ptr<char[]> keyStorage_;
+  std::size_t keyStorageSize_ = 0;
   std::size_t keyStorageUsed_ = 0;
 };
 
@@ -45,6 +52,17 @@ inline constexpr std::string_view kTooManyUsers = "More than 10000 users";
 // `recordCount` as a number of index entries. Throws RunError kTooManyUsers
 // when it is more than NameIndex::kCapacity.
 std::int32_t EntriesFor(std::int64_t recordCount);
+
+// A stored name as the index takes it apart: trailing, then leading spaces
+// removed (only 0x20); `first` the text before the first space and `rest`
+// the text after it, or, for a name without a space, `first` empty, `rest`
+// the whole name and `oneWord` true. Views into the name given.
+struct NameParts {
+  std::string_view first;
+  std::string_view rest;
+  bool oneWord = false;
+};
+NameParts SplitUserName(std::string_view userName);
 
 // The sort key of a stored name: trailing, then leading spaces removed (only
 // 0x20); the rest after the first space followed by the part before it; a

@@ -8,11 +8,15 @@ std::string ReadUserFileDirectory(FileSystem& fileSystem) {
   auto file = UnderErrorAbort(ErrorAbort::kSystemFile, [&] {
     return fileSystem.openBytes(kSystemDataFileName);
   });
+  return ReadUserFileDirectory(*file);
+}
+
+std::string ReadUserFileDirectory(RandomAccessFile& file) {
   char length = 0;
-  file->readAt(kDirectoryLengthOffset, std::span<char>(&length, 1));
+  file.readAt(kDirectoryLengthOffset, std::span<char>(&length, 1));
   std::string directory(static_cast<unsigned char>(length), '\0');
   if (!directory.empty()) {
-    file->readAt(kDirectoryLengthOffset + 1, directory);
+    file.readAt(kDirectoryLengthOffset + 1, directory);
   }
   return directory;
 }

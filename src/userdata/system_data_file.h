@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/random_access_file.h"
 
 namespace rollcall {
 
@@ -16,5 +17,8 @@ inline constexpr long kDirectoryLengthOffset = 244;
 // empty) and returns the user-file directory, byte for byte; bytes past the
 // end of the file read as zero. The file is never written.
 std::string ReadUserFileDirectory(FileSystem& fileSystem);
+
+// The user-file directory read from a system data file already open.
+std::string ReadUserFileDirectory(RandomAccessFile& file);
 
 }  // namespace rollcall

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The export against the listing: rollcall-export of 10000 users as CSV,
+# JSON Lines and SQLite beside a `rollcall /F:` listing of the same board
+# (hyperfine, mean of the runs), and the peak memory of an export of
+# 1,000,000 records in record order. Goals: CSV and JSON Lines at most 1.0x
+# the listing, SQLite at most 3x, the 1,000,000 records under 64 MB; the
+# script fails when one is missed.
+#
+#   bench/export.sh BUILD_DIR   (BUILD_DIR holds rollcall, rollcall-export
+#                                and makeboard)
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+build=$(realpath "$1")
+if [ ! -x "$build/rollcall-export" ]; then
+  echo "rollcall-export was not built: install libsqlite3-dev" >&2
+  exit 1
+fi
+for tool in hyperfine /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$build/makeboard" "$scratch/board" --users 10000 >/dev/null
+cd "$scratch/board"
+
+hyperfine --style basic --warmup 3 --min-runs 20 --export-json "$scratch/times.json" \
+  -n listing "$build/rollcall /F:REPORT.LST" \
+  -n csv "$build/rollcall-export -o users.csv" \
+  -n jsonl "$build/rollcall-export -f jsonl -o users.jsonl" \
+  -n sqlite "rm -f users.db; $build/rollcall-export -f sqlite -o users.db" \
+  </dev/null >/dev/null
+
+# 1,000,000 records: the 100,000 generated users ten times over.
+mkdir -p "$scratch/big/users"
+cp pxsysdat.sys "$scratch/big/"
+"$build/makeboard" "$scratch/gen" --users 100000 >/dev/null
+for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$scratch/gen/users/PXUSERS.DAT"; done \
+  >"$scratch/big/users/PXUSERS.DAT"
+rm -rf "$scratch/gen"
+/usr/bin/time -v -o "$scratch/mem.txt" "$build/rollcall-export" \
+  -b "$scratch/big" --order record -o "$scratch/big.csv"
+peak_kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' \
+  "$scratch/mem.txt")
+rows=$(($(wc -l <"$scratch/big.csv") - 1))
+
+python3 - "$scratch/times.json" "$peak_kb" "$rows" <<'PY'
+import json, sys
+results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+peak_kb, rows = int(sys.argv[2]), int(sys.argv[3])
+listing = results["listing"]
+missed = []
+print(f"{'rollcall /F: listing, 10000 users':45} {listing * 1000:8.1f} ms")
+for name, goal in (("csv", 1.0), ("jsonl", 1.0), ("sqlite", 3.0)):
+    ratio = results[name] / listing
+    print(f"{'rollcall-export ' + name + ', 10000 users':45} "
+          f"{results[name] * 1000:8.1f} ms  {ratio:4.2f}x (goal: at most {goal}x)")
+    if ratio > goal:
+        missed.append(name)
+print(f"{'rollcall-export --order record, ' + str(rows) + ' records':45} "
+      f"{peak_kb / 1024:8.1f} MB peak (goal: under 64 MB)")
+if peak_kb >= 64 * 1024 or rows != 1000000:
+    missed.append("memory")
+if missed:
+    print("export goals missed:", ", ".join(missed), file=sys.stderr)
+    sys.exit(1)
+PY

@@ -1,0 +1,110 @@
+#include "export/export_options.h"
+
+#include "platform/export_host.h"
+
+namespace rollcall {
+namespace {
+
+enum : int { kOrder = 256, kSpreadsheet, kHelp, kVersion };
+
+}  // namespace
+
+const char* const kExportUsage =
+    "Usage: rollcall-export [OPTION]...\n"
+    "Write every user of a Corvane board as CSV, JSON Lines or SQLite.\n"
+    "The board's files are only read.\n"
+    "\n"
+    "  -b, --board DIR        the board's home folder, where pxsysdat.sys\n"
+    "                         lies (default: the current folder)\n"
+    "  -f, --format FORMAT    csv (default), jsonl or sqlite\n"
+    "  -o, --output FILE      the file to write (default: standard output,\n"
+    "                         also '-'); sqlite needs a file. A file is\n"
+    "                         replaced whole or not at all\n"
+    "      --order ORDER      name (default): the listing's order of\n"
+    "                         rollcall; record: the user file's order\n"
+    "      --spreadsheet      CSV for spreadsheet programs: a byte-order\n"
+    "                         mark, and no cell read as a formula\n"
+    "      --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "\n"
+    "Columns: record, name, first_name, last_name, address, phone,\n"
+    "security_level, times_on, uploads, downloads, k_uploaded, k_downloaded,\n"
+    "last_on, last_on_iso, birth_date, birth_date_iso. The password is never\n"
+    "written.\n"
+    "\n"
+    "Exit status: 0 on success, 1 on a failure, 2 on a bad command line.\n"
+    "See rollcall-export(1).\n";
+
+ParsedExportOptions ParseExportOptions(
+    const std::vector<std::string>& arguments) {
+  const ParsedArguments parsed =
+      ParseLongOptions(arguments, "b:f:o:",
+                       {{"board", true, 'b'},
+                        {"format", true, 'f'},
+                        {"output", true, 'o'},
+                        {"order", true, kOrder},
+                        {"spreadsheet", false, kSpreadsheet},
+                        {"help", false, kHelp},
+                        {"version", false, kVersion}});
+  ParsedExportOptions result;
+  ExportOptions& options = result.options;
+  if (!parsed.error.empty()) {
+    result.error = parsed.error;
+    return result;
+  }
+  for (const GivenOption& given : parsed.options) {
+    switch (given.code) {
+      case 'b':
+        options.board = given.value;
+        break;
+      case 'f':
+        if (given.value == "csv") {
+          options.format = ExportFormat::kCsv;
+        } else if (given.value == "jsonl") {
+          options.format = ExportFormat::kJsonLines;
+        } else if (given.value == "sqlite") {
+          options.format = ExportFormat::kSqlite;
+        } else {
+          result.error =
+              "unknown format '" + given.value + "' (csv, jsonl or sqlite)";
+          return result;
+        }
+        break;
+      case 'o':
+        options.output = given.value;
+        break;
+      case kOrder:
+        if (given.value == "name") {
+          options.order = ExportOrder::kName;
+        } else if (given.value == "record") {
+          options.order = ExportOrder::kRecord;
+        } else {
+          result.error = "unknown order '" + given.value + "' (name or record)";
+          return result;
+        }
+        break;
+      case kSpreadsheet:
+        options.spreadsheet = true;
+        break;
+      case kHelp:
+        options.help = true;
+        break;
+      case kVersion:
+        options.version = true;
+        break;
+    }
+  }
+  if (options.help || options.version) return result;
+  if (!parsed.operands.empty()) {
+    result.error = "unexpected argument '" + parsed.operands.front() + "'";
+  } else if (options.board.empty() || options.output.empty()) {
+    result.error = "an empty folder or file name";
+  } else if (options.spreadsheet && options.format != ExportFormat::kCsv) {
+    result.error = "--spreadsheet is for the csv format only";
+  } else if (options.format == ExportFormat::kSqlite && options.output == "-") {
+    result.error = "the sqlite format needs an output file (--output FILE)";
+  }
+  return result;
+}
+
+}  // namespace rollcall

@@ -1,0 +1,145 @@
+#include "export/export_row.h"
+
+#include "print/cp437_utf8_sink.h"
+#include "userdata/name_index.h"
+
+namespace rollcall {
+namespace {
+
+struct DateParts {
+  int month;
+  int day;
+  int twoDigitYear;
+};
+
+int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+int TwoDigits(std::string_view text, std::size_t at) {
+  const int tens = Digit(text[at]);
+  const int units = Digit(text[at + 1]);
+  return tens < 0 || units < 0 ? -1 : tens * 10 + units;
+}
+
+std::optional<DateParts> SplitDate(std::string_view stored) {
+  if (stored.size() != 8) return std::nullopt;
+  const char separator = stored[2];
+  if ((separator != '-' && separator != '/') || stored[5] != separator) {
+    return std::nullopt;
+  }
+  const int month = TwoDigits(stored, 0);
+  const int day = TwoDigits(stored, 3);
+  const int year = TwoDigits(stored, 6);
+  if (month < 1 || month > 12 || day < 1 || year < 0) return std::nullopt;
+  return DateParts{month, day, year};
+}
+
+bool IsLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysIn(int month, int year) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+std::optional<std::string> Iso(const DateParts& parts, int year) {
+  if (parts.day > DaysIn(parts.month, year)) return std::nullopt;
+  std::string text = "0000-00-00";
+  text[0] = static_cast<char>('0' + year / 1000);
+  text[1] = static_cast<char>('0' + year / 100 % 10);
+  text[2] = static_cast<char>('0' + year / 10 % 10);
+  text[3] = static_cast<char>('0' + year % 10);
+  text[5] = static_cast<char>('0' + parts.month / 10);
+  text[6] = static_cast<char>('0' + parts.month % 10);
+  text[8] = static_cast<char>('0' + parts.day / 10);
+  text[9] = static_cast<char>('0' + parts.day % 10);
+  return text;
+}
+
+int PosixCentury(int twoDigits) {
+  return twoDigits >= 69 ? 1900 + twoDigits : 2000 + twoDigits;
+}
+
+int NotAfter(int twoDigits, int latest) {
+  int year = latest - ((latest - twoDigits) % 100 + 100) % 100;
+  return year;
+}
+
+}  // namespace
+
+void AppendBoardText(std::string_view stored, std::string& out) {
+  std::size_t first = 0;
+  std::size_t end = stored.size();
+  // NUL bytes are left out before the spaces are trimmed, so spaces that
+  // only NULs kept apart from the end are trimmed too.
+  auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  while (first < end && blank(stored[first])) ++first;
+  while (end > first && blank(stored[end - 1])) --end;
+  for (std::size_t i = first; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(stored[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(stored[i]);
+    } else {
+      out.append(Cp437GlyphAsUtf8(byte));
+    }
+  }
+}
+
+std::string BoardText(std::string_view stored) {
+  std::string text;
+  AppendBoardText(stored, text);
+  return text;
+}
+
+std::optional<int> LastOnYear(std::string_view stored) {
+  const std::optional<DateParts> parts = SplitDate(stored);
+  if (!parts) return std::nullopt;
+  const int year = PosixCentury(parts->twoDigitYear);
+  if (!Iso(*parts, year)) return std::nullopt;
+  return year;
+}
+
+std::optional<std::string> LastOnIso(std::string_view stored) {
+  const std::optional<DateParts> parts = SplitDate(stored);
+  if (!parts) return std::nullopt;
+  return Iso(*parts, PosixCentury(parts->twoDigitYear));
+}
+
+std::optional<std::string> BirthDateIso(std::string_view stored,
+                                        std::optional<int> lastOnYear) {
+  const std::optional<DateParts> parts = SplitDate(stored);
+  if (!parts) return std::nullopt;
+  const int year = lastOnYear ? NotAfter(parts->twoDigitYear, *lastOnYear)
+                              : 1900 + parts->twoDigitYear;
+  return Iso(*parts, year);
+}
+
+void MakeExportRow(std::int64_t record, const UserRecord& user,
+                   ExportRow& row) {
+  row.record = record;
+  row.name.clear();
+  AppendBoardText(user.userName, row.name);
+  const NameParts parts = SplitUserName(user.userName);
+  row.firstName.clear();
+  AppendBoardText(parts.first, row.firstName);
+  row.lastName.clear();
+  AppendBoardText(parts.rest, row.lastName);
+  row.address.clear();
+  AppendBoardText(user.address, row.address);
+  row.phone.clear();
+  AppendBoardText(user.phone, row.phone);
+  row.securityLevel = user.securityLevel;
+  row.timesOn = user.timesOn;
+  row.uploads = user.uploads;
+  row.downloads = user.downloads;
+  row.kUploaded = user.kUploaded;
+  row.kDownloaded = user.kDownloaded;
+  row.lastOn.clear();
+  AppendBoardText(user.lastOn, row.lastOn);
+  row.lastOnIso = LastOnIso(user.lastOn);
+  row.birthDate.clear();
+  AppendBoardText(user.birthDate, row.birthDate);
+  row.birthDateIso = BirthDateIso(user.birthDate, LastOnYear(user.lastOn));
+}
+
+}  // namespace rollcall

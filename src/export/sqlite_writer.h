@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "export/row_writer.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rollcall {
+
+// The version of the database's layout, kept in PRAGMA user_version.
+inline constexpr int kSchemaVersion = 1;
+
+// A SQLite database of one table, users: the columns in export order
+// (record the INTEGER PRIMARY KEY, texts TEXT, numbers INTEGER, an absent
+// date NULL) and listing_order, the row's place in name order; indexes on
+// listing_order, on (last_name, first_name) and on last_on_iso. Written in
+// one transaction through one prepared statement. `path` must be a new,
+// empty file; `shownName` names the output in messages.
+class SqliteWriter : public RowWriter {
+ public:
+  SqliteWriter(const std::string& path, std::string shownName);
+  ~SqliteWriter() override;
+  SqliteWriter(const SqliteWriter&) = delete;
+  SqliteWriter& operator=(const SqliteWriter&) = delete;
+
+  void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
+  void finish() override;
+
+ private:
+  void run(const char* statement);
+  [[noreturn]] void fail();
+
+  std::string shownName_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+};
+
+}  // namespace rollcall

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "export/row_writer.h"
+#include "platform/byte_sink.h"
+
+namespace rollcall {
+
+// Gathers the text of rows and hands it on to its sink in large writes.
+class TextRows : public RowWriter {
+ public:
+  explicit TextRows(ByteSink& sink) : sink_(sink) {}
+  void finish() override;
+
+ protected:
+  // Called after each row: the text goes out once there is enough of it.
+  void rowDone();
+  std::string text_;
+
+ private:
+  ByteSink& sink_;
+};
+
+// CSV as RFC 4180 has it: a header row, CR LF line ends, a field quoted
+// only when it holds a comma, a quote, CR or LF, quotes doubled; an absent
+// date is an empty field. `spreadsheet`: a UTF-8 byte-order mark first, and
+// a text cell beginning with =, +, -, @, tab or CR gets a leading ', so
+// that a spreadsheet never takes it for a formula.
+class CsvWriter : public TextRows {
+ public:
+  CsvWriter(ByteSink& sink, bool spreadsheet);
+  void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
+
+ private:
+  void text(const std::string& value);
+  bool spreadsheet_;
+};
+
+// JSON Lines: one object a row with the column names as keys, in column
+// order, "\n" after each; an absent date is null.
+class JsonLinesWriter : public TextRows {
+ public:
+  using TextRows::TextRows;
+  void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
+};
+
+}  // namespace rollcall

@@ -1,0 +1,116 @@
+#include "export/user_export.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/abort_signal.h"
+#include "platform/run_error.h"
+#include "sort/default_sort.h"
+#include "userdata/name_index.h"
+
+namespace rollcall {
+namespace {
+
+// Records in file order are read in blocks of about 64 KB.
+constexpr std::int32_t kRecordsPerBlock = 208;
+// A file up to this size is read whole before the reads in name order,
+// which then come from memory.
+constexpr std::int64_t kWholeFileBytes = 8 * 1024 * 1024;
+constexpr std::int64_t kProgressEvery = 4096;
+
+// Runs `step`, naming the user file in a read error that does not name
+// its file yet.
+template <class Step>
+void Reading(const std::string& shownName, Step&& step) {
+  try {
+    step();
+  } catch (const RunError& error) {
+    const std::string reason = error.what();
+    if (reason.find(": ") != std::string::npos) throw;
+    throw RunError(shownName + ": " + reason);
+  }
+}
+
+// The name index of every record, sorted as the listing sorts it.
+std::unique_ptr<NameIndex> SortedIndex(UserFile& file, std::int32_t count,
+                                       const std::string& shownName) {
+  if (count > NameIndex::kLargestCapacity) {
+    throw RunError(shownName + ": more than " +
+                   std::to_string(NameIndex::kLargestCapacity) +
+                   " records; use --order record");
+  }
+  auto index = std::make_unique<NameIndex>(count);
+  index->entryCount = count;
+  UserRecord user;
+  Reading(shownName, [&] {
+    for (std::int32_t i = 1; i <= count; ++i) {
+      LookForAbort();
+      if ((i - 1) % kRecordsPerBlock == 0) {
+        file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
+      }
+      file.readRecord(i, user);
+      index->setEntry(i, SortKey(user.userName), static_cast<float>(i));
+    }
+  });
+  DefaultSort(*index);
+  return index;
+}
+
+}  // namespace
+
+void ExportUsers(UserFile& file, const std::string& shownName,
+                 ExportOrder order, bool withListingOrder, RowWriter& writer,
+                 const ExportProgress& progress) {
+  std::int64_t total = 0;
+  Reading(shownName, [&] { total = file.recordCount(); });
+  if (total > std::numeric_limits<std::int32_t>::max()) {
+    throw RunError(shownName + ": too many records");
+  }
+  const auto count = static_cast<std::int32_t>(total);
+
+  std::unique_ptr<NameIndex> index;
+  if (order == ExportOrder::kName || withListingOrder) {
+    index = SortedIndex(file, count, shownName);
+  }
+  // Each record's place in name order, for rows written in file order.
+  std::vector<std::int32_t> listingOrder;
+  if (order == ExportOrder::kRecord && withListingOrder) {
+    listingOrder.resize(static_cast<std::size_t>(count) + 1);
+    for (std::int32_t place = 1; place <= count; ++place) {
+      const auto record = static_cast<std::int32_t>(index->recordNumber[place]);
+      listingOrder[static_cast<std::size_t>(record)] = place;
+    }
+    index.reset();
+  }
+
+  UserRecord user;
+  ExportRow row;
+  Reading(shownName, [&] {
+    if (order == ExportOrder::kName && total * 315 <= kWholeFileBytes) {
+      file.readAhead(1, count);
+    }
+    for (std::int32_t i = 1; i <= count; ++i) {
+      LookForAbort();
+      std::int32_t record = i;
+      std::int64_t place = 0;
+      if (order == ExportOrder::kName) {
+        record = static_cast<std::int32_t>(index->recordNumber[i]);
+        place = withListingOrder ? i : 0;
+      } else {
+        if ((i - 1) % kRecordsPerBlock == 0) {
+          file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
+        }
+        if (withListingOrder) place = listingOrder[static_cast<std::size_t>(i)];
+      }
+      file.readRecord(record, user);
+      MakeExportRow(record, user, row);
+      writer.writeRow(row, place);
+      if (progress && i % kProgressEvery == 0) progress(i, total);
+    }
+  });
+  LookForAbort();
+  writer.finish();
+}
+
+}  // namespace rollcall

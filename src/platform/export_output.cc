@@ -1,0 +1,144 @@
+#include "platform/export_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/read_only_board.h"
+#include "platform/run_error.h"
+
+namespace rollcall {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode of a new file: that of the file it replaces, or what the umask
+// leaves of 0666.
+mode_t NewFileMode(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) return status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
+  try {
+    guard.checkOpen(STDOUT_FILENO);
+  } catch (const RunError& error) {
+    throw RunError(std::string("standard output: ") + error.what() +
+                   " (a board file)");
+  }
+  ExportOutput output;
+  output.writeFd_ = STDOUT_FILENO;
+  output.name_ = "standard output";
+  return output;
+}
+
+ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
+  ExportOutput output;
+  output.name_ = path;
+  try {
+    guard.checkPath(path);
+  } catch (const RunError& error) {
+    throw RunError(path + ": " + error.what() + " (a board file)");
+  }
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) {
+      throw RunError(HostFileMessage(path, EISDIR));
+    }
+    // A device or a pipe cannot be replaced; it takes the bytes itself.
+    const int fd = RetryInterrupted(
+        [&] { return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) throw RunError(HostFileMessage(path, errno));
+    output.fd_ = FileDescriptor(fd);
+    output.writeFd_ = fd;
+    return output;
+  }
+  std::string pattern = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw RunError(HostFileMessage(path, errno));
+  output.fd_ = FileDescriptor(fd);
+  output.writeFd_ = fd;
+  output.newPath_ = name.data();
+  output.guard_ = std::move(guard);
+  ::fchmod(fd, NewFileMode(path));
+  return output;
+}
+
+ExportOutput::ExportOutput(ExportOutput&& other) noexcept
+    : fd_(std::move(other.fd_)),
+      writeFd_(std::exchange(other.writeFd_, -1)),
+      name_(std::move(other.name_)),
+      newPath_(std::exchange(other.newPath_, std::string())),
+      guard_(std::move(other.guard_)),
+      committed_(other.committed_) {}
+
+ExportOutput::~ExportOutput() {
+  if (!newPath_.empty() && !committed_) ::unlink(newPath_.c_str());
+}
+
+void ExportOutput::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = RetryInterrupted(
+        [&] { return ::write(writeFd_, bytes.data(), bytes.size()); });
+    if (written < 0) throw RunError(HostFileMessage(name_, errno));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void ExportOutput::commit() {
+  if (newPath_.empty()) {
+    if (fd_.isOpen()) {
+      if (const int error = fd_.close(); error != 0) {
+        throw RunError(HostFileMessage(name_, error));
+      }
+    }
+    return;
+  }
+  LookForAbort();
+  if (RetryInterrupted([&] { return ::fsync(writeFd_); }) != 0) {
+    throw RunError(HostFileMessage(name_, errno));
+  }
+  if (const int error = fd_.close(); error != 0) {
+    throw RunError(HostFileMessage(name_, error));
+  }
+  // The board's links may have changed while the export ran.
+  try {
+    guard_.checkPath(name_);
+  } catch (const RunError& error) {
+    throw RunError(name_ + ": " + error.what() + " (a board file)");
+  }
+  LookForAbort();
+  if (::rename(newPath_.c_str(), name_.c_str()) != 0) {
+    throw RunError(HostFileMessage(name_, errno));
+  }
+  committed_ = true;
+  const int folder =
+      ::open(FolderOf(name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+}  // namespace rollcall

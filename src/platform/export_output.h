@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/board_file_guard.h"
+#include "platform/byte_sink.h"
+#include "platform/file_descriptor.h"
+
+namespace rollcall {
+
+// Where an export's bytes go. A named plain file is replaced whole or not
+// at all: the bytes go to a new file beside it, which commit() renames into
+// place; until then, and whenever the export fails or is interrupted, the
+// old file stays as it was, and the new file is removed when this object
+// goes. A device or a pipe is written as it stands. Errors are RunError
+// "PATH: reason".
+class ExportOutput : public ByteSink {
+ public:
+  // Standard output. Refused when it is one of `guard`'s board files.
+  static ExportOutput StandardOutput(const BoardFileGuard& guard);
+
+  // The file `path`; refused (and nothing created) when it is one of
+  // `guard`'s board files. The guard is asked again just before the rename.
+  static ExportOutput File(const std::string& path, BoardFileGuard guard);
+
+  ExportOutput(ExportOutput&&) noexcept;
+  ExportOutput& operator=(ExportOutput&&) = delete;
+  ~ExportOutput() override;
+
+  void write(std::string_view bytes) override;
+
+  // The plain file that is being written, for a writer that opens it
+  // itself (the database library); empty for a device, a pipe or standard
+  // output.
+  const std::string& newFilePath() const { return newPath_; }
+  // The name the output is known by in messages.
+  const std::string& name() const { return name_; }
+
+  // Everything is on the disk: the new file takes the old one's place.
+  void commit();
+
+ private:
+  ExportOutput() = default;
+
+  FileDescriptor fd_;
+  int writeFd_ = -1;
+  std::string name_;
+  std::string newPath_;
+  BoardFileGuard guard_;
+  bool committed_ = false;
+};
+
+}  // namespace rollcall

@@ -1,0 +1,204 @@
+// The ways an export fails: the exit status, the message, and what is left
+// on the disk (the board untouched, nothing created, an old output file as
+// it was, no new file behind).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_builder.h"
+#include "board/generated_users.h"
+#include "board/sample_users.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::ScopedTempDir;
+
+// Every file under `dir` with its bytes, so that a run can be shown to
+// have created, changed or left nothing.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    files[name] = entry.is_regular_file() ? board::ReadFile(entry.path())
+                                          : std::string("(folder)");
+  }
+  return files;
+}
+
+ProcessResult Shell(const fs::path& dir, const std::string& command,
+                    testing::ProcessOptions options = {}) {
+  options.workingDirectory = dir;
+  return RunProcess("/bin/sh", {"-c", command}, options);
+}
+
+const std::string kExport = EXPORT_BINARY;
+
+struct FailureCase {
+  const char* name;
+  std::function<void(const fs::path&)> setUp;
+  std::string command;  // run in the scratch folder, which holds old.csv
+  int exitStatus;
+  std::string message;
+};
+
+TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
+  const auto sample = [](const fs::path& dir) {
+    board::WriteBoard(dir / "board", board::SampleUsers());
+  };
+  const FailureCase cases[] = {
+      {"no board",
+       [](const fs::path& dir) { fs::create_directory(dir / "board"); },
+       kExport + " -b board -o old.csv", 1,
+       "rollcall-export: board/pxsysdat.sys: No such file or directory\n"},
+      {"no user file",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("USERS\\"));
+         fs::create_directory(dir / "board/users");
+       },
+       kExport + " -b board -o old.csv", 1,
+       "rollcall-export: board/users/pxusers.dat: No such file or directory\n"},
+      {"unreadable user file",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile(""));
+         fs::create_directory(dir / "board/pxusers.dat");
+       },
+       kExport + " -b board -o old.csv", 1,
+       "rollcall-export: board/pxusers.dat: Is a directory\n"},
+      {"output folder missing", sample,
+       kExport + " -b board -o missing/out.csv", 1,
+       "rollcall-export: missing/out.csv: No such file or directory\n"},
+      {"output the user file", sample,
+       kExport + " -b board -o board/users/PXUSERS.DAT", 1,
+       "rollcall-export: board/users/PXUSERS.DAT: Permission denied (a board "
+       "file)\n"},
+      {"output a link to the system data file",
+       [&](const fs::path& dir) {
+         sample(dir);
+         fs::create_symlink("board/pxsysdat.sys", dir / "link.csv");
+       },
+       kExport + " -b board -f sqlite -o link.csv", 1,
+       "rollcall-export: link.csv: Permission denied (a board file)\n"},
+      {"standard output the user file", sample,
+       kExport + " -b board >> board/users/PXUSERS.DAT", 1,
+       "rollcall-export: standard output: Permission denied (a board "
+       "file)\n"},
+      {"standard output full", sample, kExport + " -b board > /dev/full", 1,
+       "rollcall-export: standard output: No space left on device\n"},
+      {"a file size limit mid-way", sample,
+       "trap '' XFSZ; ulimit -f 4; " + kExport +
+           " -b board -f jsonl -o old.csv",
+       1, "rollcall-export: old.csv: File too large\n"},
+      {"bad option", sample, kExport + " -b board --colour", 2,
+       "rollcall-export: unrecognized option '--colour'\n"
+       "Try 'rollcall-export --help' for more information.\n"},
+      {"unknown format", sample, kExport + " -b board --format xml -o old.csv",
+       2,
+       "rollcall-export: unknown format 'xml' (csv, jsonl or sqlite)\n"
+       "Try 'rollcall-export --help' for more information.\n"},
+      {"sqlite to standard output", sample, kExport + " -b board -f sqlite", 2,
+       "rollcall-export: the sqlite format needs an output file (--output "
+       "FILE)\nTry 'rollcall-export --help' for more information.\n"},
+      {"an operand", sample, kExport + " board", 2,
+       "rollcall-export: unexpected argument 'board'\n"
+       "Try 'rollcall-export --help' for more information.\n"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    c.setUp(dir.path());
+    board::WriteFile(dir / "old.csv", "old contents\n");
+    const auto before = Snapshot(dir.path());
+    ProcessResult run = Shell(dir.path(), c.command);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.output, c.message);
+    EXPECT_EQ(Snapshot(dir.path()), before);
+  }
+}
+
+TEST(ExportFailuresTest, AnInterruptedExportKeepsTheOldFileAndLeavesNoNewOne) {
+  ScopedTempDir dir;
+  // Half a million records (160 MB): long enough to be interrupted.
+  std::string block = board::UserFile(
+      board::GeneratedUsers(100000, board::NameOrder::kScattered));
+  board::WriteBoard(dir / "board", {});
+  std::string file;
+  for (int i = 0; i < 5; ++i) file += block;
+  board::WriteFile(dir / "board/users/PXUSERS.DAT", file);
+  file.clear();
+  block.clear();
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    board::WriteFile(dir / "old.db", "old contents\n");
+    testing::ProcessOptions options;
+    options.workingDirectory = dir.path();
+    bool sent = false;
+    options.whileRunning = [&](int pid, const fs::path&) {
+      // The new file appears beside the old one as the export starts.
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+          if (entry.path().filename().string().starts_with(".old.db.")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::kill(pid, signal);
+            sent = true;
+            return;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    ProcessResult run = RunProcess(
+        kExport, {"-b", "board", "-f", "sqlite", "-o", "old.db"}, options);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(run.exitStatus, 128 + signal) << run.output;
+    EXPECT_EQ(board::ReadFile(dir / "old.db"), "old contents\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"board", "old.db"}));
+  }
+}
+
+TEST(ExportFailuresTest, ASuccessfulExportReplacesTheOldFileKeepingItsMode) {
+  ScopedTempDir dir;
+  board::WriteBoard(dir / "board", board::SampleUsers());
+  board::WriteFile(dir / "out.csv", "old contents\n");
+  ::chmod((dir / "out.csv").c_str(), 0640);
+  ProcessResult run = Shell(dir.path(), kExport + " -b board -o out.csv");
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(board::ReadFile(dir / "out.csv").starts_with("record,name,"));
+  EXPECT_EQ(
+      fs::status(dir / "out.csv").permissions(),
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // A device is written as it stands, never replaced.
+  EXPECT_EQ(Shell(dir.path(), kExport + " -b board -o /dev/null").exitStatus,
+            0);
+  struct stat status;
+  ASSERT_EQ(::stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+}  // namespace
+}  // namespace rollcall
