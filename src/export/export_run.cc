@@ -76,7 +76,9 @@ int Export(const ExportOptions& options) {
   system.file.reset();
   ReadOnlyBoardFile users = OpenBoardFileReadOnly(UserFile::FileName(directory),
                                                   options.board, environment);
-  const BoardFileGuard guard({system.path, users.path});
+  const BoardFileGuard guard(
+      {GuardedFileAt(system.path.path, system.path.exists),
+       GuardedFileAt(users.path.path, users.path.exists)});
 
   ExportOutput output = options.output == "-"
                             ? ExportOutput::StandardOutput(guard)
