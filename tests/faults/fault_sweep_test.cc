@@ -165,7 +165,7 @@ std::vector<std::string> EnvironmentWith(
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('='));
     if (name.starts_with("ROLLCALL_") || name == "LD_PRELOAD" ||
-        name == "ASAN_OPTIONS") {
+        name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS") {
       continue;
     }
     result.push_back(text);
@@ -179,8 +179,10 @@ std::vector<std::string> EnvironmentWith(
 RunResult RunProgram(const RunFolder& folder, Target target,
                      std::vector<std::pair<std::string, std::string>> added) {
   added.emplace_back("LD_PRELOAD", ROLLCALL_FAIL_CALL_LIBRARY);
-  // The sanitizers' runtime would refuse to come after the library.
-  added.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+  // The sanitizers' runtime would refuse to come after the library; a
+  // report of theirs ends the run with a status of its own.
+  added.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0:exitcode=99");
+  added.emplace_back("UBSAN_OPTIONS", "exitcode=99");
   added.emplace_back("ROLLCALL_LPT1_TIMEOUT", "5");
   std::vector<std::string> arguments = {ROLLCALL_BINARY};
   switch (target) {
