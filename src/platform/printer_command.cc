@@ -45,9 +45,9 @@ void SignalChildren(int signal) {
   constexpr std::string_view kStart = "/proc/self/task/";
   constexpr std::string_view kEnd = "/children";
   char* at = std::copy(kStart.begin(), kStart.end(), path.data());
-  at = std::to_chars(at, path.data() + path.size() - kEnd.size() - 1,
-                     ::getpid())
-           .ptr;
+  at =
+      std::to_chars(at, path.data() + path.size() - kEnd.size() - 1, ::getpid())
+          .ptr;
   std::copy(kEnd.begin(), kEnd.end(), at);
   const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;

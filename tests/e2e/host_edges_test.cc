@@ -358,8 +358,7 @@ TEST(HostEdgesTest, NoChildOfThePrinterCommandOutlivesTheRun) {
     ProcessResult result =
         one.signal != 0
             ? RunIn(dir, {"/P:0"}, options)
-            : RunUnderShell(dir,
-                            "{ \"$0\" \"$@\"; echo $? >status; } | cat",
+            : RunUnderShell(dir, "{ \"$0\" \"$@\"; echo $? >status; } | cat",
                             {"/P:0"}, options);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     const int status =
@@ -402,7 +401,8 @@ TEST(HostEdgesTest, HelpAndVersionReportAFailedWrite) {
     ProcessResult result =
         RunUnderShell(dir, "exec \"$0\" \"$@\" >/dev/full", {word});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.output, "rollcall: write error: No space left on device\n");
+    EXPECT_EQ(result.output,
+              "rollcall: write error: No space left on device\n");
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }

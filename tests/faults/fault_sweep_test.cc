@@ -62,11 +62,14 @@ const std::set<std::string> kKnownLookUpFaults = {"opendir", "readdir",
 
 // The program's own messages, as the fatal-error report shows them.
 const std::set<std::string> kProgramMessages = {
-    "Path not found",    "Bad file name",    "Permission denied",
-    "Path/File access error", "Too many files", "Device unavailable",
-    "Disk full",         "Out of paper",     "Device fault",
-    "Disk not ready",    "Disk-media error", "Device timeout",
-    "Device I/O error",  "Out of memory",    "Unprintable error"};
+    "Path not found",    "Bad file name",
+    "Permission denied", "Path/File access error",
+    "Too many files",    "Device unavailable",
+    "Disk full",         "Out of paper",
+    "Device fault",      "Disk not ready",
+    "Disk-media error",  "Device timeout",
+    "Device I/O error",  "Out of memory",
+    "Unprintable error"};
 
 // A fault: the errno the call fails with, or kShort for a call cut short.
 constexpr int kShort = -1;
@@ -119,13 +122,20 @@ struct Fault {
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {
-    {"open", {EIO, EMFILE}},      {"opendir", {EIO, EMFILE}},
-    {"readdir", {EIO, EBADF}},    {"lstat", {EIO, EACCES}},
-    {"stat", {EIO, EACCES}},      {"fstat", {EIO, EBADF}},
-    {"pread", {EIO, kShort}},     {"write", {EIO, ENOSPC, kShort}},
-    {"close", {EIO}},             {"ftruncate", {EIO, EPERM}},
-    {"fcntl", {EBADF}},           {"poll", {ENOMEM, EINTR}},
-    {"pipe2", {EMFILE, ENFILE}},  {"fork", {EAGAIN, ENOMEM}},
+    {"open", {EIO, EMFILE}},
+    {"opendir", {EIO, EMFILE}},
+    {"readdir", {EIO, EBADF}},
+    {"lstat", {EIO, EACCES}},
+    {"stat", {EIO, EACCES}},
+    {"fstat", {EIO, EBADF}},
+    {"pread", {EIO, kShort}},
+    {"write", {EIO, ENOSPC, kShort}},
+    {"close", {EIO}},
+    {"ftruncate", {EIO, EPERM}},
+    {"fcntl", {EBADF}},
+    {"poll", {ENOMEM, EINTR}},
+    {"pipe2", {EMFILE, ENFILE}},
+    {"fork", {EAGAIN, ENOMEM}},
     {"malloc", {ENOMEM}},
 };
 
@@ -472,8 +482,7 @@ class FaultSweep : public ::testing::Test {
                    "(kKnownLookUpFaults):\n";
       std::sort(knownFaults.begin(), knownFaults.end());
       for (const std::string& each : knownFaults) {
-        std::cout << "  " << each.substr(0, each.find(" console ends"))
-                  << "\n";
+        std::cout << "  " << each.substr(0, each.find(" console ends")) << "\n";
       }
     }
     std::sort(failures.begin(), failures.end());

@@ -319,10 +319,9 @@ TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
 TEST_F(PosixFileSystemTest, AnUnreadableUserFileIsAnAccessError) {
   WriteFile(dir_ / "pxusers.dat", "x");
   fs::permissions(dir_ / "pxusers.dat", fs::perms::none);
-  const std::optional<std::string> error =
-      AsOrdinaryUser({dir_.path(), dir_ / "pxusers.dat"}, [&] {
-        return ErrorOf([&] { files_.openRecords("T:pxusers.dat"); });
-      });
+  const std::optional<std::string> error = AsOrdinaryUser(
+      {dir_.path(), dir_ / "pxusers.dat"},
+      [&] { return ErrorOf([&] { files_.openRecords("T:pxusers.dat"); }); });
   if (!error) GTEST_SKIP() << kNoOrdinaryUser;
   EXPECT_EQ(*error, "Path/File access error");
 }
@@ -360,10 +359,9 @@ TEST_F(PosixFileSystemTest, OutputIsCreatedAndWrittenAtOnce) {
 TEST_F(PosixFileSystemTest, AReadOnlyReportFileIsAnAccessError) {
   WriteFile(dir_ / "USERS.LST", "kept");
   fs::permissions(dir_ / "USERS.LST", fs::perms::owner_read);
-  const std::optional<std::string> error =
-      AsOrdinaryUser({dir_.path(), dir_ / "USERS.LST"}, [&] {
-        return ErrorOf([&] { files_.openOutput("T:users.lst"); });
-      });
+  const std::optional<std::string> error = AsOrdinaryUser(
+      {dir_.path(), dir_ / "USERS.LST"},
+      [&] { return ErrorOf([&] { files_.openOutput("T:users.lst"); }); });
   if (!error) GTEST_SKIP() << kNoOrdinaryUser;
   EXPECT_EQ(*error, "Path/File access error");
   EXPECT_EQ(ReadFile(dir_ / "USERS.LST"), "kept");
