@@ -14,9 +14,12 @@
 //                            one byte is made whole)
 //   ROLLCALL_FAULT_COUNTS    a file that receives "function count" lines
 //                            once main returns
-//   ROLLCALL_FAULT_HIT       a file written when the fault was made: the
-//                            function, and " in opendir" (or readdir) when
-//                            the call was made inside that one
+//   ROLLCALL_FAULT_HIT       a file written when the fault was made: a line
+//                            with the function, and " in opendir" (or
+//                            readdir) when the call was made inside that
+//                            one; a line with the file it was called on
+//                            (the path given, or where the descriptor
+//                            leads), empty when there is none
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -83,27 +86,41 @@ static void RawWrite(int fd, const char* text, size_t size) {
 // function is called inside it (malloc inside opendir).
 static const char* gUnderWay = NULL;
 
-// The hit file says which call failed, and inside which other call.
-static void MarkHit(enum Function function) {
+// The hit file says which call failed, inside which other call, and on
+// which file: the path given, or where the descriptor given leads.
+static void MarkHit(enum Function function, const char* path, int fd) {
   if (gHitFile[0] == '\0') return;
-  const int fd = (int)syscall(SYS_openat, AT_FDCWD, gHitFile,
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  RawWrite(fd, kNames[function], strlen(kNames[function]));
-  if (gUnderWay != NULL) {
-    RawWrite(fd, " in ", 4);
-    RawWrite(fd, gUnderWay, strlen(gUnderWay));
+  char target[4096];
+  if (path == NULL && fd >= 0) {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const long size = syscall(SYS_readlinkat, AT_FDCWD, link, target,
+                              sizeof target - 1);
+    if (size > 0) {
+      target[size] = '\0';
+      path = target;
+    }
   }
-  RawWrite(fd, "\n", 1);
-  syscall(SYS_close, fd);
+  const int hit = (int)syscall(SYS_openat, AT_FDCWD, gHitFile,
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (hit < 0) return;
+  RawWrite(hit, kNames[function], strlen(kNames[function]));
+  if (gUnderWay != NULL) {
+    RawWrite(hit, " in ", 4);
+    RawWrite(hit, gUnderWay, strlen(gUnderWay));
+  }
+  RawWrite(hit, "\n", 1);
+  if (path != NULL) RawWrite(hit, path, strlen(path));
+  RawWrite(hit, "\n", 1);
+  syscall(SYS_close, hit);
 }
 
 // What the call is to do: 0 run as asked, 1 fail, 2 cut short.
-static int Decide(enum Function function) {
+static int Decide(enum Function function, const char* path, int fd) {
   if (!gCounting) return 0;
   const long call = ++gCalls[function];
   if ((int)function != gTarget || call != gTargetCall) return 0;
-  MarkHit(function);
+  MarkHit(function, path, fd);
   return gShort ? 2 : 1;
 }
 
@@ -113,7 +130,7 @@ static size_t Shortened(size_t size) { return size > 1 ? size / 2 : size; }
 
 static int OpenCall(const char* name, const char* path, int flags,
                     mode_t mode) {
-  if (Decide(kOpen) == 1) {
+  if (Decide(kOpen, path, -1) == 1) {
     errno = gErrno;
     return -1;
   }
@@ -152,7 +169,7 @@ int __open64_2(const char* path, int flags) {
 }
 
 DIR* opendir(const char* path) {
-  if (Decide(kOpendir) == 1) {
+  if (Decide(kOpendir, path, -1) == 1) {
     errno = gErrno;
     return NULL;
   }
@@ -164,7 +181,7 @@ DIR* opendir(const char* path) {
 }
 
 struct dirent* readdir(DIR* directory) {
-  if (Decide(kReaddir) == 1) {
+  if (Decide(kReaddir, NULL, dirfd(directory)) == 1) {
     errno = gErrno;
     return NULL;
   }
@@ -176,7 +193,7 @@ struct dirent* readdir(DIR* directory) {
 }
 
 struct dirent64* readdir64(DIR* directory) {
-  if (Decide(kReaddir) == 1) {
+  if (Decide(kReaddir, NULL, dirfd(directory)) == 1) {
     errno = gErrno;
     return NULL;
   }
@@ -189,7 +206,7 @@ struct dirent64* readdir64(DIR* directory) {
 
 #define STAT_BY_NAME(NAME, FUNCTION, TYPE)              \
   int NAME(const char* path, struct TYPE* status) {     \
-    if (Decide(FUNCTION) == 1) {                        \
+    if (Decide(FUNCTION, path, -1) == 1) {              \
       errno = gErrno;                                   \
       return -1;                                        \
     }                                                   \
@@ -203,7 +220,7 @@ STAT_BY_NAME(lstat64, kLstat, stat64)
 
 #define STAT_BY_FD(NAME, TYPE)                   \
   int NAME(int fd, struct TYPE* status) {        \
-    if (Decide(kFstat) == 1) {                   \
+    if (Decide(kFstat, NULL, fd) == 1) {         \
       errno = gErrno;                            \
       return -1;                                 \
     }                                            \
@@ -215,7 +232,7 @@ STAT_BY_FD(fstat64, stat64)
 
 #define PREAD(NAME)                                         \
   ssize_t NAME(int fd, void* bytes, size_t size, off_t at) { \
-    const int action = Decide(kPread);                      \
+    const int action = Decide(kPread, NULL, fd);            \
     if (action == 1) {                                      \
       errno = gErrno;                                       \
       return -1;                                            \
@@ -228,7 +245,7 @@ PREAD(pread)
 PREAD(pread64)
 
 ssize_t write(int fd, const void* bytes, size_t size) {
-  const int action = Decide(kWrite);
+  const int action = Decide(kWrite, NULL, fd);
   if (action == 1) {
     errno = gErrno;
     return -1;
@@ -239,7 +256,7 @@ ssize_t write(int fd, const void* bytes, size_t size) {
 }
 
 int close(int fd) {
-  const int action = Decide(kClose);
+  const int action = Decide(kClose, NULL, fd);
   int (*real)(int) = Next("close");
   // The host closes the descriptor even when close reports an error.
   const int result = real(fd);
@@ -252,7 +269,7 @@ int close(int fd) {
 
 #define FTRUNCATE(NAME)                          \
   int NAME(int fd, off_t length) {               \
-    if (Decide(kFtruncate) == 1) {               \
+    if (Decide(kFtruncate, NULL, fd) == 1) {     \
       errno = gErrno;                            \
       return -1;                                 \
     }                                            \
@@ -268,7 +285,7 @@ FTRUNCATE(ftruncate64)
     va_start(arguments, command);                     \
     void* argument = va_arg(arguments, void*);        \
     va_end(arguments);                                \
-    if (Decide(kFcntl) == 1) {                        \
+    if (Decide(kFcntl, NULL, fd) == 1) {              \
       errno = gErrno;                                 \
       return -1;                                      \
     }                                                 \
@@ -279,7 +296,7 @@ FCNTL(fcntl)
 FCNTL(fcntl64)
 
 int poll(struct pollfd* fds, nfds_t count, int timeout) {
-  if (Decide(kPoll) == 1) {
+  if (Decide(kPoll, NULL, -1) == 1) {
     errno = gErrno;
     return -1;
   }
@@ -288,7 +305,7 @@ int poll(struct pollfd* fds, nfds_t count, int timeout) {
 }
 
 int pipe2(int ends[2], int flags) {
-  if (Decide(kPipe2) == 1) {
+  if (Decide(kPipe2, NULL, -1) == 1) {
     errno = gErrno;
     return -1;
   }
@@ -297,7 +314,7 @@ int pipe2(int ends[2], int flags) {
 }
 
 pid_t fork(void) {
-  if (Decide(kFork) == 1) {
+  if (Decide(kFork, NULL, -1) == 1) {
     errno = gErrno;
     return -1;
   }
@@ -326,7 +343,7 @@ void* malloc(size_t size) {
     real = Next("malloc");
     gResolvingMalloc = 0;
   }
-  if (Decide(kMalloc) == 1) {
+  if (Decide(kMalloc, NULL, -1) == 1) {
     errno = ENOMEM;
     return NULL;
   }

@@ -60,6 +60,11 @@ const std::set<std::string> kKnownLookUpFaults = {"opendir", "readdir",
 
 // ---- What may fail and how -------------------------------------------------
 
+// Where the report of a run goes.
+enum class Target { kReportFile, kPrinterFile, kPrinterCommand };
+
+constexpr std::string_view kReportName = "R.LST";
+
 // The program's own messages, as the fatal-error report shows them.
 const std::set<std::string> kProgramMessages = {
     "Path not found",    "Bad file name",
@@ -115,6 +120,43 @@ Names LocationFor(const std::string& function) {
   return Names::kEither;
 }
 
+// Whether a failure of `function` is to be located at the file it was
+// called on. A look-up by name may fail on a board file's name while the
+// report is opened (the check that the report is no board file), which
+// that opening reports.
+bool NamedByItsFile(const std::string& function) {
+  return function == "open" || function == "fstat" || function == "pread" ||
+         function == "write" || function == "close" ||
+         function == "ftruncate" || function == "fcntl";
+}
+
+// The file name (upper-cased) on the second line of the hit file, where
+// the preloaded library puts the file the failing call was made on.
+std::string HitFile(const std::string& hit) {
+  const std::size_t lineEnd = hit.find('\n');
+  if (lineEnd == std::string::npos) return {};
+  std::string path = hit.substr(lineEnd + 1);
+  if (!path.empty() && path.back() == '\n') path.pop_back();
+  if (path.starts_with("pipe:")) return "PIPE";
+  std::string name = fs::path(path).filename().string();
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+// What the location of a failure on `file` must hold; empty when the file
+// is none of the board's, the report's or the printer's.
+std::string LocationNaming(const std::string& file, Target target) {
+  if (file == "PXUSERS.DAT") return "pxusers.dat";
+  if (file == "PXSYSDAT.SYS") return "pxsysdat.sys";
+  if (file == kReportName && target == Target::kReportFile) {
+    return "the report file " + std::string(kReportName);
+  }
+  if (file == "PRINTER.OUT" || file == "PIPE") return "printer ";
+  return {};
+}
+
 struct Fault {
   std::string function;
   std::vector<int> faults;
@@ -140,11 +182,6 @@ const std::vector<Fault> kSweep = {
 };
 
 // ---- Runs ------------------------------------------------------------------
-
-// Where the report of a run goes.
-enum class Target { kReportFile, kPrinterFile, kPrinterCommand };
-
-constexpr std::string_view kReportName = "R.LST";
 
 // One run's folder: the board in board/, the console's output, the
 // printer's bytes and the preloaded library's files beside it.
@@ -438,6 +475,19 @@ class FaultSweep : public ::testing::Test {
         }
         // A malloc inside opendir is a fault of the look-up too.
         const std::string hit = board::ReadFile(folder.hit());
+        const std::string file = HitFile(hit);
+        if (one.function == "write" && file == "CONSOLE.TXT" &&
+            run.exitStatus != 0) {
+          broken.push_back("a console write that failed ended the run");
+        }
+        if (run.exitStatus == 1 && NamedByItsFile(one.function)) {
+          const std::optional<FatalLine> line = FindFatalLine(run.console);
+          const std::string named = LocationNaming(file, target);
+          if (line && !named.empty() &&
+              line->location.find(named) == std::string::npos) {
+            broken.push_back("a location that does not name " + file);
+          }
+        }
         bool known = false;
         for (const std::string& function : kKnownLookUpFaults) {
           if (hit.starts_with(function) ||
