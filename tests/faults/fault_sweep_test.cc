@@ -366,14 +366,17 @@ class FaultSweep : public ::testing::Test {
     board::WriteFile(templateDir_ / "board" / "users" / "OTHER.DAT", "x");
   }
 
-  // A fresh copy of the board for one run; the printer file exists, since
-  // the printer is never created.
+  // A fresh copy of the board for one run. The printer file exists, since
+  // the printer is never created; it and the report file hold bytes of an
+  // earlier run, which a run that fails to empty them leaves behind.
   RunFolder NewFolder(const std::string& name) {
     RunFolder folder{work_ / name};
     fs::create_directories(folder.root);
     fs::copy(templateDir_ / "board", folder.board(),
              fs::copy_options::recursive);
-    board::WriteFile(folder.printer(), "");
+    const std::string earlier(20000, '#');
+    board::WriteFile(folder.printer(), earlier);
+    board::WriteFile(folder.board() / std::string(kReportName), earlier);
     return folder;
   }
 
