@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/byte_sink.h"
 
 namespace rollcall {
@@ -14,6 +17,20 @@ class ConsoleDevice {
   // Standard output. Console output never fails the run: write errors
   // (a closed pipe among them) are dropped.
   virtual ByteSink& output() = 0;
+
+  // Writes `text` (the usage or the version) to standard output at once and
+  // whole. Returns an empty text when it arrived, else the host's words for
+  // what went wrong ("No space left on device"): unlike console lines,
+  // these texts are the output asked for.
+  virtual std::string writeText(std::string_view text) {
+    output().write(text);
+    output().flush();
+    return {};
+  }
+
+  // A line for standard error, where a failed writeText is reported; a
+  // failure to write it is dropped.
+  virtual void writeDiagnostic(std::string_view /*line*/) {}
 
   // Decided once, when the device is made.
   virtual bool outputIsTerminal() const = 0;

@@ -130,7 +130,8 @@ void DeviceSink::failWrite(int errorNumber) {
     fd_.close();
     if (std::optional<CommandEnd> end =
             WaitForCommand(commandProcess_, timeout_)) {
-      commandProcess_ = -1;
+      EndCommand(std::exchange(commandProcess_, -1),
+                 std::chrono::milliseconds(0));
       if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
         fail(*message);
       }
@@ -173,7 +174,8 @@ void DeviceSink::close() {
                std::chrono::milliseconds(0));
     fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
   }
-  commandProcess_ = -1;
+  // What it left running in the background is ended too.
+  EndCommand(std::exchange(commandProcess_, -1), std::chrono::milliseconds(0));
   if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
     fail(*message);
   }

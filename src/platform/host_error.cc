@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/memory_reserve.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -150,6 +151,8 @@ std::string_view HostErrorMessage(HostOperation operation, int errorNumber) {
 }
 
 void ThrowHostError(HostOperation operation, int errorNumber) {
+  // The host ran out of memory: what is left must serve the report.
+  if (errorNumber == ENOMEM) ReleaseMemoryReserve();
   throw RunError(std::string(HostErrorMessage(operation, errorNumber)));
 }
 

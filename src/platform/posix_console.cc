@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include "platform/abort_signal.h"
 #include "platform/gathering_sink.h"
@@ -184,6 +186,34 @@ PosixConsole::~PosixConsole() {
 }
 
 ByteSink& PosixConsole::output() { return *output_; }
+
+namespace {
+
+// Writes all of `text` to `fd`; returns 0, or the errno of the write that
+// failed.
+int WriteWhole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string PosixConsole::writeText(std::string_view text) {
+  output().flush();
+  const int error = WriteWhole(STDOUT_FILENO, text);
+  if (error == 0) return {};
+  return std::strerror(error);
+}
+
+void PosixConsole::writeDiagnostic(std::string_view line) {
+  WriteWhole(STDERR_FILENO, line);
+}
 
 void PosixConsole::armAbortKeys() {
   // Armed twice, the first dispositions are still the ones to put back.

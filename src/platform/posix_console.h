@@ -30,6 +30,8 @@ class PosixConsole : public ConsoleDevice {
   PosixConsole& operator=(const PosixConsole&) = delete;
 
   ByteSink& output() override;
+  std::string writeText(std::string_view text) override;
+  void writeDiagnostic(std::string_view line) override;
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool inputIsTerminal() const override { return inputIsTerminal_; }
 

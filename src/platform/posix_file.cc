@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/host_error.h"
 
@@ -38,8 +38,10 @@ void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
     ahead_.reset();
     aheadCapacity_ = 0;
     // Not zeroed first: the read fills every byte. Without the memory the
-    // reads are simply not served from it.
-    ahead_.reset(new (std::nothrow) char[size]);
+    // reads are simply not served from it; malloc rather than new, which
+    // would give back the memory kept for reporting a failed allocation
+    // (memory_reserve.h) where nothing has failed.
+    ahead_.reset(static_cast<char*>(std::malloc(size)));
     if (!ahead_) return;
     aheadCapacity_ = size;
   }

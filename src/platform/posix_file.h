@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -25,9 +26,13 @@ class PosixFile : public RandomAccessFile {
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
 
+  struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
   FileDescriptor fd_;
   // The bytes read ahead: `aheadSize_` of them from `aheadOffset_` on.
-  std::unique_ptr<char[]> ahead_;
+  std::unique_ptr<char, FreeBytes> ahead_;
   std::size_t aheadCapacity_ = 0;
   std::int64_t aheadOffset_ = 0;
   std::size_t aheadSize_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/device_sink.h"
 #include "platform/disk_file_sink.h"
 #include "platform/dos_name.h"
+#include "platform/file_status.h"
 #include "platform/host_error.h"
 #include "platform/host_path.h"
 #include "platform/null_device.h"
@@ -80,7 +81,7 @@ std::unique_ptr<RandomAccessFile> BoardFile(int fd) {
   if (!S_ISREG(status.st_mode)) {
     ThrowHostError(HostOperation::kOpenFile, EISDIR);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  SetNonBlocking(fd, false, HostOperation::kReadFile);
   return std::make_unique<PosixFile>(std::move(owned));
 }
 
@@ -194,7 +195,7 @@ std::unique_ptr<ByteSink> PosixFileSystem::openOutput(std::string_view name) {
     if (RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
       ThrowHostError(HostOperation::kOpenOutput, errno);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    SetNonBlocking(fd, false, HostOperation::kWriteFile);
     return std::make_unique<DiskFileSink>(std::move(owned));
   }
   // A character device or a pipe named through a drive: written like the

@@ -100,8 +100,13 @@ std::unique_ptr<ByteSink> OpenPrinterDevice(
   if (fd < 0) ThrowHostError(HostOperation::kOpenPrinter, errno);
   FileDescriptor owned(fd);
   boardFiles.checkOpen(fd);
+  // What it is must be known: a regular file taken for a device would keep
+  // the bytes of an earlier run behind the report.
   struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+  if (::fstat(fd, &status) != 0) {
+    ThrowHostError(HostOperation::kOpenPrinter, errno);
+  }
+  if (S_ISREG(status.st_mode) &&
       RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
     ThrowHostError(HostOperation::kOpenPrinter, errno);
   }

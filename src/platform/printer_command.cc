@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
+
+#include "platform/file_status.h"
 
 namespace rollcall {
 namespace {
@@ -29,6 +34,67 @@ bool EndsWithin(int process, std::chrono::milliseconds limit) {
   }
 }
 
+// Sends `signal` to every child of this process that the kernel lists. The
+// program's only children are the printer command's shell and, once their
+// parents have ended, the command's orphans, which this process adopts as
+// the subreaper. Only children are signalled: a child's id cannot pass to
+// another process before it is collected here. A list that cannot be read
+// signals nothing this round; the next round reads it again.
+void SignalChildren(int signal) {
+  std::array<char, 64> path{};
+  constexpr std::string_view kStart = "/proc/self/task/";
+  constexpr std::string_view kEnd = "/children";
+  char* at = std::copy(kStart.begin(), kStart.end(), path.data());
+  at =
+      std::to_chars(at, path.data() + path.size() - kEnd.size() - 1, ::getpid())
+          .ptr;
+  std::copy(kEnd.begin(), kEnd.end(), at);
+  const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Ids separated by spaces; one may span two reads.
+  std::array<char, 256> bytes;
+  long id = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = bytes[static_cast<std::size_t>(i)];
+      if (c >= '0' && c <= '9') {
+        id = id * 10 + (c - '0');
+      } else {
+        if (id > 0) ::kill(static_cast<pid_t>(id), signal);
+        id = 0;
+      }
+    }
+  }
+  if (id > 0) ::kill(static_cast<pid_t>(id), signal);
+  ::close(fd);
+}
+
+// Ends every process the command left behind: each gets SIGTERM, and
+// SIGKILL once kCommandGrace has passed; each is collected. Orphans are
+// adopted as their parents end, so the rounds go on until no child is
+// left. No memory is taken: this runs from destructors too.
+void EndDescendants() {
+  const Clock::time_point start = Clock::now();
+  int signal = SIGTERM;
+  for (;;) {
+    int status = 0;
+    pid_t ended;
+    do {
+      ended = ::waitpid(-1, &status, WNOHANG);
+    } while (ended > 0 || (ended < 0 && errno == EINTR));
+    if (ended < 0) break;  // no child left
+    if (signal == SIGTERM && Clock::now() - start >= kCommandGrace) {
+      signal = SIGKILL;
+    }
+    SignalChildren(signal);
+    ::poll(nullptr, 0, 5);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+}
+
 }  // namespace
 
 PrinterCommand StartPrinterCommand(const std::string& command) {
@@ -40,10 +106,23 @@ PrinterCommand StartPrinterCommand(const std::string& command) {
   }
   FileDescriptor readEnd(ends[0]);
   FileDescriptor writeEnd(ends[1]);
+  // Whatever the command starts comes back to this process when its parent
+  // ends, even after setsid, so that the close can end it.
+  if (::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0) {
+    ThrowHostError(HostOperation::kStartCommand, errno);
+  }
+  const pid_t parent = ::getpid();
   const pid_t process = ::fork();
-  if (process < 0) ThrowHostError(HostOperation::kStartCommand, errno);
+  if (process < 0) {
+    const int error = errno;
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+    ThrowHostError(HostOperation::kStartCommand, error);
+  }
   if (process == 0) {
     // Only async-signal-safe calls from here to exec.
+    // A run killed outright (SIGKILL) takes the shell with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (::getppid() != parent) ::_exit(127);
     ::setpgid(0, 0);
     sigset_t none;
     ::sigemptyset(&none);
@@ -57,8 +136,13 @@ PrinterCommand StartPrinterCommand(const std::string& command) {
   // Set here as well, so that the group exists before it may be signalled.
   ::setpgid(process, process);
   readEnd.close();
-  ::fcntl(writeEnd.get(), F_SETFL,
-          ::fcntl(writeEnd.get(), F_GETFL) | O_NONBLOCK);
+  try {
+    SetNonBlocking(writeEnd.get(), true, HostOperation::kStartCommand);
+  } catch (...) {
+    writeEnd.close();
+    EndCommand(static_cast<int>(process), std::chrono::milliseconds(0));
+    throw;
+  }
   return {std::move(writeEnd), static_cast<int>(process)};
 }
 
@@ -66,14 +150,16 @@ std::optional<CommandEnd> WaitForCommand(
     int process, std::optional<std::chrono::milliseconds> limit) {
   const Clock::time_point start = Clock::now();
   for (;;) {
-    int status = 0;
-    const pid_t ended = ::waitpid(process, &status, WNOHANG);
-    if (ended == process) {
-      if (WIFSIGNALED(status)) return CommandEnd{0, WTERMSIG(status)};
-      return CommandEnd{WEXITSTATUS(status), 0};
+    // Not collected: EndCommand still signals its group by its id.
+    siginfo_t info{};
+    const int result = ::waitid(P_PID, static_cast<id_t>(process), &info,
+                                WEXITED | WNOHANG | WNOWAIT);
+    if (result == 0 && info.si_pid == process) {
+      if (info.si_code == CLD_EXITED) return CommandEnd{info.si_status, 0};
+      return CommandEnd{0, info.si_status};
     }
     // Someone else collected it: nothing is known against it.
-    if (ended < 0 && errno == ECHILD) return CommandEnd{};
+    if (result != 0 && errno == ECHILD) return CommandEnd{};
     if (gPendingAbort.load(std::memory_order_relaxed) != 0) return std::nullopt;
     if (limit && Clock::now() - start >= *limit) return std::nullopt;
     // A short sleep that a signal cuts short, unlike a blocking waitpid
@@ -85,14 +171,17 @@ std::optional<CommandEnd> WaitForCommand(
 void EndCommand(int process, std::chrono::milliseconds patience) {
   if (!EndsWithin(process, patience)) {
     ::kill(-process, SIGTERM);
-    EndsWithin(process, kCommandGrace);
+    if (!EndsWithin(process, kCommandGrace)) {
+      ::kill(-process, SIGKILL);
+      ::kill(process, SIGKILL);
+    }
   }
-  // What is left of the group, the shell's own children among them.
-  ::kill(-process, SIGKILL);
-  ::kill(process, SIGKILL);
+  // The rest of its group, told while the group's id is still the shell's.
+  ::kill(-process, SIGTERM);
   int status = 0;
   while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
   }
+  EndDescendants();
 }
 
 }  // namespace rollcall

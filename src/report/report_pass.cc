@@ -39,7 +39,7 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
-  file.readAhead(1, last);
+  AtLocation(reading, [&] { file.readAhead(1, last); });
   for (std::int32_t e = 1; e <= last; ++e) {
     LookForAbort();
     AtLocation(reading, [&] {

@@ -33,6 +33,43 @@ namespace rollcall {
 
 namespace {
 
+constexpr std::string_view kOutOfMemoryMessage = "Out of memory";
+
+// Console lines written without the console channel, which takes memory:
+// the same bytes, broken at the screen's width as the channel breaks them,
+// and in UTF-8 when the console is. Errors of the sink are dropped.
+class ConsoleLineWriter {
+ public:
+  ConsoleLineWriter(ByteSink& sink, bool utf8) : sink_(sink), utf8_(utf8) {}
+
+  void write(std::string_view text) noexcept {
+    for (const char byte : text) {
+      if (column_ >= PrintChannel::kScreenWidth) endLine();
+      ++column_;
+      const auto code = static_cast<unsigned char>(byte);
+      pass(utf8_ && code >= 0x80 ? Cp437CharacterAsUtf8(code)
+                                 : std::string_view(&byte, 1));
+    }
+  }
+
+  void endLine() noexcept {
+    pass("\r\n");
+    column_ = 0;
+  }
+
+ private:
+  void pass(std::string_view bytes) noexcept {
+    try {
+      sink_.write(bytes);
+    } catch (...) {
+    }
+  }
+
+  ByteSink& sink_;
+  bool utf8_;
+  int column_ = 0;
+};
+
 // One run: the run settings, the name index, the record buffer and the
 // channels, and the three ways the run can end.
 class Run {
@@ -46,12 +83,26 @@ class Run {
   // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
     const int status = runToItsEnd(arguments);
-    console_.deliverGathered();
+    try {
+      console_.deliverGathered();
+    } catch (const std::bad_alloc&) {
+      // Only the UTF-8 form takes memory here; its bytes are lost.
+    }
     return status;
   }
 
  private:
+  // An allocation that fails anywhere, in one of the other endings too,
+  // ends the run through the report that takes no memory.
   int runToItsEnd(const std::vector<std::string>& arguments) {
+    try {
+      return endingOf(arguments);
+    } catch (const std::bad_alloc&) {
+      return endThroughOutOfMemory();
+    }
+  }
+
+  int endingOf(const std::vector<std::string>& arguments) {
     try {
       sequence(arguments);
       return kExitNormal;
@@ -62,7 +113,7 @@ class Run {
       return endThroughError(message.empty() ? "Unprintable error" : message,
                              error.errorAbort, error.location);
     } catch (const std::bad_alloc&) {
-      return endThroughError("Out of memory", ErrorAbort::kNone);
+      throw;
     } catch (...) {
       return endThroughError("Unprintable error", ErrorAbort::kNone);
     }
@@ -222,6 +273,41 @@ class Run {
     return kExitFatalError;
   }
 
+  // The fatal-error report "Out of memory", written straight to the
+  // console device without taking memory: the console channel gathers into
+  // a string and the UTF-8 form converts into one. The step under way was
+  // made before the failure. Then the report is closed and the key awaited
+  // as endThroughError does, as far as that can be done without memory.
+  int endThroughOutOfMemory() {
+    gErrorAbortRunning.store(true, std::memory_order_relaxed);
+    try {
+      console_.deliverGathered();
+    } catch (const std::bad_alloc&) {
+    }
+    ConsoleLineWriter line(device_.output(),
+                           characterSet_ == CharacterSet::kUtf8);
+    line.endLine();
+    line.write(kOutOfMemoryMessage);
+    line.write(" in ROLLCALL while ");
+    line.write(step_);
+    line.endLine();
+    device_.output().flush();
+    closeReportQuietly();
+    if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
+      try {
+        device_.prepareKeyWait();
+        line.endLine();
+        line.write("Hit any key to return to system");
+        device_.output().flush();
+        device_.waitForKey();
+        line.endLine();
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    device_.output().flush();
+    return kExitFatalError;
+  }
+
   FileSystem& fileSystem_;
   ConsoleDevice& device_;
   std::unique_ptr<ByteSink> consoleSink_;  // the UTF-8 form, when chosen
@@ -237,12 +323,23 @@ class Run {
 
 }  // namespace
 
+int EndWithoutMemory(ByteSink& output) noexcept {
+  ConsoleLineWriter line(output, false);
+  line.endLine();
+  line.write(kOutOfMemoryMessage);
+  line.write(" in ROLLCALL while starting");
+  line.endLine();
+  output.flush();
+  return kExitFatalError;
+}
+
 int RunRollcall(const std::vector<std::string>& arguments,
                 FileSystem& fileSystem, ConsoleDevice& console) {
   if (auto text = UsageRequest(arguments)) {
-    console.output().write(*text);
-    console.output().flush();
-    return kExitNormal;
+    const std::string failure = console.writeText(*text);
+    if (failure.empty()) return kExitNormal;
+    console.writeDiagnostic("rollcall: write error: " + failure + "\n");
+    return kExitFatalError;
   }
   // A run in a process that ran one before starts with no abort pending.
   gPendingAbort.store(0, std::memory_order_relaxed);

@@ -17,4 +17,9 @@ namespace rollcall {
 int RunRollcall(const std::vector<std::string>& arguments,
                 FileSystem& fileSystem, ConsoleDevice& console);
 
+// For a program that could not get memory before the run could start:
+// writes the fatal-error report "Out of memory" to `output` without taking
+// memory, and returns the exit status of a fatal error.
+int EndWithoutMemory(ByteSink& output) noexcept;
+
 }  // namespace rollcall

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +297,147 @@ TEST(HostEdgesTest, APrinterCommandThatNeverReadsIsEndedAfterTheTimeout) {
       EXPECT_FALSE(ProcessAlive(pid)) << name;
     }
   }
+}
+
+// The processes whose command line holds `marker`.
+std::vector<std::string> ProcessesMarked(const std::string& marker) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc", error)) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), {});
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (Contains(line, marker)) {
+      found.push_back(entry.path().filename().string() + ": " + line);
+    }
+  }
+  return found;
+}
+
+// Waits up to two seconds for the marked processes to go; what is left.
+std::vector<std::string> LeftRunning(const std::string& marker) {
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  std::vector<std::string> left = ProcessesMarked(marker);
+  while (!left.empty() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    left = ProcessesMarked(marker);
+  }
+  return left;
+}
+
+TEST(HostEdgesTest, NoChildOfThePrinterCommandOutlivesTheRun) {
+  ScopedTempDir dir;
+  WriteBoard(dir, 3);
+  // A sleep of its own length marks the command's children.
+  const std::string marker = "7.0" + std::to_string(::getpid());
+  const std::string sleep = "sleep " + marker;
+  struct Case {
+    std::string command;
+    int exitStatus;
+    int signal;  // sent once the report is written, or 0
+  };
+  const std::vector<Case> cases = {
+      {"cat >/dev/null; " + sleep + " &", 0, 0},
+      {"cat >/dev/null; setsid " + sleep + " &", 0, 0},
+      // One that will not hear SIGTERM, and a command that fails.
+      {"cat >/dev/null; (trap '' TERM; " + sleep + ") & exit 3", 1, 0},
+      {"setsid " + sleep + " & cat >/dev/null; sleep 1", 143, SIGTERM},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.command);
+    ProcessOptions options = one.signal != 0
+                                 ? SignalOn("Total Entries", one.signal)
+                                 : ProcessOptions{};
+    options.environment = {{"ROLLCALL_LPT1", "|" + one.command}};
+    fs::remove(dir / "status");
+    const auto start = Clock::now();
+    // The pipeline ends only when every holder of the pipe has let it go,
+    // the command's children among them. The signal goes to the run
+    // itself, started without the pipeline.
+    ProcessResult result =
+        one.signal != 0
+            ? RunIn(dir, {"/P:0"}, options)
+            : RunUnderShell(dir, "{ \"$0\" \"$@\"; echo $? >status; } | cat",
+                            {"/P:0"}, options);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    const int status =
+        one.signal != 0 ? result.exitStatus : ReadPid(dir / "status");
+    EXPECT_EQ(status, one.exitStatus) << result.output;
+    EXPECT_EQ(LeftRunning(marker), std::vector<std::string>{});
+  }
+}
+
+TEST(HostEdgesTest, ARunKilledOutrightTakesItsPrinterShellAlong) {
+  ScopedTempDir dir;
+  WriteBoard(dir, 3);
+  // Killed once the shell has taken the whole report.
+  ProcessOptions options;
+  options.whileRunning = [dir = dir.path()](int pid, const fs::path&) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir / "taken") && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+  };
+  options.environment = {
+      {"ROLLCALL_LPT1",
+       "|echo $$ >shell; cat >/dev/null; : >taken; exec sleep 30"}};
+  ProcessResult result = RunIn(dir, {"/P:0"}, options);
+  EXPECT_EQ(result.exitStatus, 128 + SIGKILL);
+  const int shell = ReadPid(dir / "shell");
+  ASSERT_GT(shell, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  while (ProcessAlive(shell) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(ProcessAlive(shell));
+}
+
+TEST(HostEdgesTest, HelpAndVersionReportAFailedWrite) {
+  ScopedTempDir dir;
+  for (const char* word : {"--help", "-h", "/?", "--version"}) {
+    SCOPED_TRACE(word);
+    ProcessResult result =
+        RunUnderShell(dir, "exec \"$0\" \"$@\" >/dev/full", {word});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output,
+              "rollcall: write error: No space left on device\n");
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Whatever the limit on its memory, a run that starts ends normally or
+// through the fatal-error report "Out of memory": never by a signal.
+TEST(HostEdgesTest, ARunWithTooLittleMemoryEndsWithOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any "
+                  "small limit allows";
+#endif
+  ScopedTempDir dir;
+  int outOfMemory = 0;
+  for (int limit = 4000; limit <= 12000; limit += 20) {
+    SCOPED_TRACE(limit);
+    WriteBoard(dir, 3);
+    fs::remove(dir / "R.LST");
+    ProcessResult result = RunUnderShell(
+        dir, "ulimit -v " + std::to_string(limit) + " && exec \"$0\" \"$@\"",
+        {"/F:R.LST"});
+    // Too little for the loader, which says so and ends with 127: the
+    // program never started.
+    if (result.exitStatus == 127 && !Contains(result.output, "ROLLCALL")) {
+      continue;
+    }
+    if (result.exitStatus == 0) {
+      EXPECT_TRUE(Contains(board::ReadFile(dir / "R.LST"), "Total Entries: 3"));
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1) << result.output;
+    EXPECT_TRUE(Contains(result.output, "\r\nOut of memory in ROLLCALL while "))
+        << result.output;
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit ran the program out of memory";
 }
 
 TEST(HostEdgesTest, ABadPrinterTimeoutEndsTheRunBeforeAnythingIsOpened) {

@@ -1,13 +1,19 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +50,77 @@ std::vector<std::string> Entries(const fs::path& directory) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+constexpr const char* kNoOrdinaryUser =
+    "run as root on a machine without the unprivileged user nobody: access "
+    "rights cannot be tried";
+
+// The part of a test that needs ordinary access rights, which root does not
+// meet. Run by an ordinary user, it runs as it is; run by root, it runs in
+// a child that has dropped to the unprivileged user nobody (groups, group
+// and user), and `paths` are given to that user first, so that their
+// owner's rights are nobody's. Returns what `part` returns, a RunError's
+// message when it throws one, or why the child failed; nullopt when root
+// has no unprivileged user to become.
+std::optional<std::string> AsOrdinaryUser(
+    const std::vector<fs::path>& paths,
+    const std::function<std::string()>& part) {
+  auto run = [&]() -> std::string {
+    try {
+      return part();
+    } catch (const RunError& error) {
+      return std::string("RunError: ") + error.what();
+    }
+  };
+  if (::geteuid() != 0) return run();
+  const passwd* user = ::getpwnam("nobody");
+  if (user == nullptr || user->pw_uid == 0) return std::nullopt;
+  const uid_t uid = user->pw_uid;
+  const gid_t gid = user->pw_gid;
+  for (const fs::path& path : paths) {
+    if (::lchown(path.c_str(), uid, gid) != 0) {
+      return "cannot give " + path.string() + " to nobody";
+    }
+  }
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    ::close(ends[0]);
+    std::string result;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 ||
+        ::setuid(uid) != 0 || ::geteuid() != uid) {
+      result = std::string("cannot become nobody: ") + std::strerror(errno);
+    } else {
+      result = run();
+    }
+    const char* next = result.data();
+    std::size_t left = result.size();
+    while (left > 0) {
+      const ssize_t written = ::write(ends[1], next, left);
+      if (written <= 0) break;
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string result;
+  char buffer[256];
+  for (;;) {
+    const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return "the ordinary user's part did not end";
+  return result;
 }
 
 // A board under drive T:, which stands for a fresh directory.
@@ -227,24 +304,26 @@ TEST_F(PosixFileSystemTest, TheSystemDataFileIsOpenedForReadingAlone) {
 }
 
 TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root reads a write-only file: access rights do not apply";
-  }
   const fs::path path = dir_ / "pxsysdat.sys";
   WriteFile(path, "secret");
   fs::permissions(path, fs::perms::owner_write);
-  auto file = files_.openBytes("T:pxsysdat.sys");
-  EXPECT_EQ(ErrorOf([&] { ReadAt(*file, 0, 6); }), "Path/File access error");
+  const std::optional<std::string> error =
+      AsOrdinaryUser({dir_.path(), path}, [&] {
+        auto file = files_.openBytes("T:pxsysdat.sys");
+        return ErrorOf([&] { ReadAt(*file, 0, 6); });
+      });
+  if (!error) GTEST_SKIP() << kNoOrdinaryUser;
+  EXPECT_EQ(*error, "Path/File access error");
 }
 
 TEST_F(PosixFileSystemTest, AnUnreadableUserFileIsAnAccessError) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root opens any file: access rights do not apply";
-  }
   WriteFile(dir_ / "pxusers.dat", "x");
   fs::permissions(dir_ / "pxusers.dat", fs::perms::none);
-  EXPECT_EQ(ErrorOf([&] { files_.openRecords("T:pxusers.dat"); }),
-            "Path/File access error");
+  const std::optional<std::string> error = AsOrdinaryUser(
+      {dir_.path(), dir_ / "pxusers.dat"},
+      [&] { return ErrorOf([&] { files_.openRecords("T:pxusers.dat"); }); });
+  if (!error) GTEST_SKIP() << kNoOrdinaryUser;
+  EXPECT_EQ(*error, "Path/File access error");
 }
 
 TEST_F(PosixFileSystemTest, ADirectoryIsNoFile) {
@@ -278,13 +357,13 @@ TEST_F(PosixFileSystemTest, OutputIsCreatedAndWrittenAtOnce) {
 }
 
 TEST_F(PosixFileSystemTest, AReadOnlyReportFileIsAnAccessError) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root writes a read-only file: access rights do not apply";
-  }
   WriteFile(dir_ / "USERS.LST", "kept");
   fs::permissions(dir_ / "USERS.LST", fs::perms::owner_read);
-  EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:users.lst"); }),
-            "Path/File access error");
+  const std::optional<std::string> error = AsOrdinaryUser(
+      {dir_.path(), dir_ / "USERS.LST"},
+      [&] { return ErrorOf([&] { files_.openOutput("T:users.lst"); }); });
+  if (!error) GTEST_SKIP() << kNoOrdinaryUser;
+  EXPECT_EQ(*error, "Path/File access error");
   EXPECT_EQ(ReadFile(dir_ / "USERS.LST"), "kept");
 }
 

@@ -10,6 +10,7 @@
 
 #include "board/board_builder.h"
 #include "platform/abort_signal.h"
+#include "platform/run_error.h"
 #include "support/expected_banner.h"
 #include "support/fake_console.h"
 #include "support/memory_file_system.h"
@@ -344,6 +345,53 @@ TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
   EXPECT_EQ(RunRollcall({}, exhausted, console), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n");
+}
+
+TEST_F(RollcallRunTest, AnAllocationFailingInAnotherReportShowsOutOfMemory) {
+  struct FailingFileSystem : MemoryFileSystem {
+    std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
+      throw RunError("Disk-media error");
+    }
+  } failing;
+  // The console channel cannot get the memory for the error's line.
+  struct ExhaustedConsole : FakeConsole {
+    struct Sink : testing::MemorySink {
+      bool exhausted = false;
+      void write(std::string_view data) override {
+        if (!exhausted && data.find("Disk-media") != data.npos) {
+          exhausted = true;
+          throw std::bad_alloc();
+        }
+        MemorySink::write(data);
+      }
+    } exhaustedSink;
+    ByteSink& output() override { return exhaustedSink; }
+  } exhausted;
+  EXPECT_EQ(RunRollcall({}, failing, exhausted), 1);
+  EXPECT_TRUE(exhausted.exhaustedSink.bytes.ends_with(
+      "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n"))
+      << exhausted.exhaustedSink.bytes;
+}
+
+TEST_F(RollcallRunTest, AUsageThatCannotBeWrittenIsAnErrorOnStandardError) {
+  struct FullConsole : FakeConsole {
+    std::string writeText(std::string_view) override {
+      return "No space left on device";
+    }
+    void writeDiagnostic(std::string_view line) override {
+      diagnostics += line;
+    }
+    std::string diagnostics;
+  } full;
+  for (const char* word : {"--help", "--version"}) {
+    SCOPED_TRACE(word);
+    full.diagnostics.clear();
+    EXPECT_EQ(RunRollcall({word}, files, full), 1);
+    EXPECT_EQ(full.diagnostics,
+              "rollcall: write error: No space left on device\n");
+  }
+  EXPECT_EQ(full.sink.bytes, "");
+  EXPECT_TRUE(files.files.empty());
 }
 
 // A user file that raises an abort mark as record `markAt` is read.

@@ -1,0 +1,527 @@
+// The fault sweep: the real program on a small board, with one call of the
+// C library failing (or cut short) in each run, for every call a normal run
+// makes. Whatever fails, the run ends honestly: exit 0 only with the very
+// report of a normal run, otherwise exit 1 with a fatal-error line whose
+// message is one of the program's and fits the fault and whose location
+// names what failed; the board's files untouched, nothing created beside
+// them, no process left behind.
+//
+// The failing calls come from a library preloaded into the program
+// (fail_call.c), which also counts the calls of the normal run.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_builder.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace rollcall {
+namespace {
+
+namespace fs = std::filesystem;
+using board::RecordBuilder;
+using Clock = std::chrono::steady_clock;
+
+// ---- Faults the program does not report right yet --------------------------
+
+// ---- What may fail and how -------------------------------------------------
+
+// Where the report of a run goes.
+enum class Target { kReportFile, kPrinterFile, kPrinterCommand };
+
+constexpr std::string_view kReportName = "R.LST";
+
+// The program's own messages, as the fatal-error report shows them.
+const std::set<std::string> kProgramMessages = {
+    "Path not found",    "Bad file name",
+    "Permission denied", "Path/File access error",
+    "Too many files",    "Device unavailable",
+    "Disk full",         "Out of paper",
+    "Device fault",      "Disk not ready",
+    "Disk-media error",  "Device timeout",
+    "Device I/O error",  "Out of memory",
+    "Unprintable error"};
+
+// A fault: the errno the call fails with, or kShort for a call cut short.
+constexpr int kShort = -1;
+
+// The messages that fit a fault. A call cut short, or interrupted, must
+// never end the run: the program finishes it or tries it again.
+std::set<std::string> FittingMessages(int fault) {
+  switch (fault) {
+    case EIO:
+      return {"Disk-media error", "Device fault", "Device I/O error"};
+    case EMFILE:
+    case ENFILE:
+      return {"Too many files", "Path/File access error"};
+    case EACCES:
+    case EPERM:
+      // The printer's opening knows only the one message for its faults.
+      return {"Path/File access error", "Device unavailable"};
+    case ENOSPC:
+      return {"Disk full", "Out of paper", "Too many files"};
+    case EBADF:
+      return {"Path/File access error", "Device I/O error",
+              "Device unavailable", "Unprintable error"};
+    case ENOMEM:
+      return {"Out of memory"};
+    case EAGAIN:
+      return {"Device unavailable"};
+    default:
+      return {};
+  }
+}
+
+// What a location must name for a fault of `function`: a board file, the
+// report's target, or either.
+enum class Names { kBoardFile, kTarget, kEither, kAnything };
+
+Names LocationFor(const std::string& function) {
+  if (function == "pread") return Names::kBoardFile;
+  if (function == "write" || function == "ftruncate" || function == "poll" ||
+      function == "pipe2" || function == "fork") {
+    return Names::kTarget;
+  }
+  if (function == "malloc") return Names::kAnything;
+  return Names::kEither;
+}
+
+// Whether a failure of `function` is to be located at the file it was
+// called on. A look-up by name may fail on a board file's name while the
+// report is opened (the check that the report is no board file), which
+// that opening reports.
+bool NamedByItsFile(const std::string& function) {
+  return function == "open" || function == "fstat" || function == "pread" ||
+         function == "write" || function == "close" ||
+         function == "ftruncate" || function == "fcntl";
+}
+
+// The file name (upper-cased) on the second line of the hit file, where
+// the preloaded library puts the file the failing call was made on.
+std::string HitFile(const std::string& hit) {
+  const std::size_t lineEnd = hit.find('\n');
+  if (lineEnd == std::string::npos) return {};
+  std::string path = hit.substr(lineEnd + 1);
+  if (!path.empty() && path.back() == '\n') path.pop_back();
+  if (path.starts_with("pipe:")) return "PIPE";
+  std::string name = fs::path(path).filename().string();
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+// What the location of a failure on `file` must hold; empty when the file
+// is none of the board's, the report's or the printer's.
+std::string LocationNaming(const std::string& file, Target target) {
+  if (file == "PXUSERS.DAT") return "pxusers.dat";
+  if (file == "PXSYSDAT.SYS") return "pxsysdat.sys";
+  if (file == kReportName && target == Target::kReportFile) {
+    return "the report file " + std::string(kReportName);
+  }
+  if (file == "PRINTER.OUT" || file == "PIPE") return "printer ";
+  return {};
+}
+
+struct Fault {
+  std::string function;
+  std::vector<int> faults;
+};
+
+// Every function swept, with one or two faults that fit it.
+const std::vector<Fault> kSweep = {
+    {"open", {EIO, EMFILE}},
+    {"opendir", {EIO, EMFILE}},
+    {"readdir", {EIO, EBADF}},
+    {"lstat", {EIO, EACCES}},
+    {"stat", {EIO, EACCES}},
+    {"fstat", {EIO, EBADF}},
+    {"pread", {EIO, kShort}},
+    {"write", {EIO, ENOSPC, kShort}},
+    {"close", {EIO}},
+    {"ftruncate", {EIO, EPERM}},
+    {"fcntl", {EBADF}},
+    {"poll", {ENOMEM, EINTR}},
+    {"pipe2", {EMFILE, ENFILE}},
+    {"fork", {EAGAIN, ENOMEM}},
+    {"malloc", {ENOMEM}},
+};
+
+// ---- Runs ------------------------------------------------------------------
+
+// One run's folder: the board in board/, the console's output, the
+// printer's bytes and the preloaded library's files beside it.
+struct RunFolder {
+  fs::path root;
+  fs::path board() const { return root / "board"; }
+  fs::path console() const { return root / "console.txt"; }
+  fs::path printer() const { return root / "printer.out"; }
+  fs::path counts() const { return root / "counts.txt"; }
+  fs::path hit() const { return root / "hit"; }
+  fs::path report(Target target) const {
+    return target == Target::kReportFile ? board() / std::string(kReportName)
+                                         : printer();
+  }
+};
+
+struct RunResult {
+  int exitStatus = -1;  // 128 + n when killed by signal n
+  bool hung = false;
+  std::string console;
+};
+
+// The environment of the parent with `added` set.
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& added) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (name.starts_with("ROLLCALL_") || name == "LD_PRELOAD" ||
+        name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS") {
+      continue;
+    }
+    result.push_back(text);
+  }
+  for (const auto& [name, value] : added) result.push_back(name + "=" + value);
+  return result;
+}
+
+// Runs the program in the board folder, without a shell: posix_spawn, as
+// the sweep starts runs from several threads at once.
+RunResult RunProgram(const RunFolder& folder, Target target,
+                     std::vector<std::pair<std::string, std::string>> added) {
+  added.emplace_back("LD_PRELOAD", ROLLCALL_FAIL_CALL_LIBRARY);
+  // The sanitizers' runtime would refuse to come after the library; a
+  // report of theirs ends the run with a status of its own.
+  added.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0:exitcode=99");
+  added.emplace_back("UBSAN_OPTIONS", "exitcode=99");
+  added.emplace_back("ROLLCALL_LPT1_TIMEOUT", "5");
+  std::vector<std::string> arguments = {ROLLCALL_BINARY};
+  switch (target) {
+    case Target::kReportFile:
+      arguments.push_back("/F:" + std::string(kReportName));
+      break;
+    case Target::kPrinterFile:
+      added.emplace_back("ROLLCALL_LPT1", folder.printer().string());
+      break;
+    case Target::kPrinterCommand:
+      // The folder's path in the command's words marks its processes.
+      added.emplace_back("ROLLCALL_LPT1",
+                         "|tee " + folder.printer().string() + " >/dev/null");
+      break;
+  }
+  std::vector<std::string> environment = EnvironmentWith(added);
+  std::vector<char*> argv;
+  for (std::string& word : arguments) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, folder.console().c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.board().c_str());
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, ROLLCALL_BINARY, &actions, nullptr,
+                                  argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  RunResult result;
+  if (spawned != 0) return result;
+
+  // A run that hangs is ended and failed, rather than holding the sweep.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (Clock::now() >= deadline && !result.hung) {
+      result.hung = true;
+      kill(pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.exitStatus =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.console = board::ReadFile(folder.console());
+  return result;
+}
+
+// The processes whose command line holds `marker`, by pid.
+std::vector<std::string> ProcessesMarked(const std::string& marker) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string line;
+    try {
+      line = board::ReadFile(entry.path() / "cmdline");
+    } catch (const std::exception&) {
+      continue;  // it ended while it was read
+    }
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(marker) != std::string::npos) {
+      found.push_back(name + ": " + line);
+    }
+  }
+  return found;
+}
+
+// Every name under `dir` with, for the board's own files, their bytes and
+// times: what a run must leave as it was.
+std::map<std::string, std::string> BoardState(const fs::path& dir) {
+  std::map<std::string, std::string> state;
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    if (name == kReportName) continue;
+    std::string what;
+    struct stat status {};
+    if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      std::ostringstream times;
+      times << status.st_mtim.tv_sec << '.' << status.st_mtim.tv_nsec << ' '
+            << status.st_ctim.tv_sec << '.' << status.st_ctim.tv_nsec << ' '
+            << status.st_mode << ' ';
+      what = times.str() + board::ReadFile(entry.path());
+    }
+    state[name] = what;
+  }
+  return state;
+}
+
+// The fatal-error line of a console, split into message and location;
+// nullopt when there is none.
+struct FatalLine {
+  std::string message;
+  std::string location;
+};
+
+std::optional<FatalLine> FindFatalLine(const std::string& console) {
+  constexpr std::string_view kJoin = " in ROLLCALL while ";
+  std::istringstream lines(console);
+  std::string line;
+  std::optional<FatalLine> found;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t join = line.find(kJoin);
+    if (join == std::string::npos) continue;
+    found = FatalLine{line.substr(0, join), line.substr(join + kJoin.size())};
+  }
+  return found;
+}
+
+// ---- The sweep -------------------------------------------------------------
+
+class FaultSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<RecordBuilder> users;
+    for (const char* name :
+         {"ZOE ADAMS", "BOB MILLER", "ANN BAKER", "CARL DUNN", "EVE FOX"}) {
+      users.push_back(RecordBuilder().userName(name).password("SECRET"));
+    }
+    board::WriteBoard(templateDir_ / "board", users);
+    // Other names in the folders, for the look-up to pass over.
+    board::WriteFile(templateDir_ / "board" / "README.TXT", "board\r\n");
+    board::WriteFile(templateDir_ / "board" / "users" / "OTHER.DAT", "x");
+  }
+
+  // A fresh copy of the board for one run. The printer file exists, since
+  // the printer is never created; it and the report file hold bytes of an
+  // earlier run, which a run that fails to empty them leaves behind.
+  RunFolder NewFolder(const std::string& name) {
+    RunFolder folder{work_ / name};
+    fs::create_directories(folder.root);
+    fs::copy(templateDir_ / "board", folder.board(),
+             fs::copy_options::recursive);
+    const std::string earlier(20000, '#');
+    board::WriteFile(folder.printer(), earlier);
+    board::WriteFile(folder.board() / std::string(kReportName), earlier);
+    return folder;
+  }
+
+  // Sweeps every call of every function for `target`.
+  void Sweep(Target target) {
+    const RunFolder normal = NewFolder("normal");
+    const RunResult normalRun = RunProgram(
+        normal, target, {{"ROLLCALL_FAULT_COUNTS", normal.counts().string()}});
+    ASSERT_EQ(normalRun.exitStatus, 0) << normalRun.console;
+    const std::string report = board::ReadFile(normal.report(target));
+    ASSERT_NE(report.find("Total Entries: 5"), std::string::npos) << report;
+    std::map<std::string, long> counts;
+    {
+      std::ifstream in(normal.counts());
+      std::string function;
+      long count = 0;
+      while (in >> function >> count) counts[function] = count;
+    }
+    ASSERT_FALSE(counts.empty()) << "the preloaded library counted nothing";
+    if (target == Target::kPrinterCommand) {
+      ASSERT_GT(counts["fork"], 0) << "the printer command was not started";
+    }
+
+    struct Case {
+      std::string function;
+      int fault;
+      long call;
+    };
+    std::vector<Case> cases;
+    for (const Fault& fault : kSweep) {
+      for (const int code : fault.faults) {
+        for (long call = 1; call <= counts[fault.function]; ++call) {
+          cases.push_back({fault.function, code, call});
+        }
+      }
+    }
+
+    std::mutex lock;
+    std::vector<std::string> failures;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t i = next++; i < cases.size(); i = next++) {
+        const Case& one = cases[i];
+        const std::string name = one.function + "-" +
+                                 std::to_string(one.fault) + "-" +
+                                 std::to_string(one.call);
+        const RunFolder folder = NewFolder(name);
+        const auto before = BoardState(folder.board());
+        const RunResult run = RunProgram(
+            folder, target,
+            {{"ROLLCALL_FAULT_FUNCTION", one.function},
+             {"ROLLCALL_FAULT_CALL", std::to_string(one.call)},
+             {"ROLLCALL_FAULT_ERRNO",
+              one.fault == kShort ? "short" : std::to_string(one.fault)},
+             {"ROLLCALL_FAULT_HIT", folder.hit().string()}});
+        std::vector<std::string> broken;
+        std::vector<std::string> fatal;
+        if (run.hung) fatal.push_back("hung");
+        const std::vector<std::string> left =
+            ProcessesMarked(folder.root.string());
+        for (const std::string& process : left) {
+          fatal.push_back("left running: " + process);
+        }
+        if (run.exitStatus != 0 && run.exitStatus != 1) {
+          fatal.push_back("exit status " + std::to_string(run.exitStatus));
+        }
+        if (BoardState(folder.board()) != before) {
+          broken.push_back("the board changed");
+        }
+        if (run.exitStatus == 0 &&
+            board::ReadFile(folder.report(target)) != report) {
+          broken.push_back("exit 0 with another report");
+        }
+        if (run.exitStatus == 1) {
+          const std::optional<FatalLine> line = FindFatalLine(run.console);
+          if (!line) {
+            broken.push_back("exit 1 without a fatal-error line");
+          } else {
+            if (kProgramMessages.count(line->message) == 0) {
+              broken.push_back("a message not the program's");
+            } else if (FittingMessages(one.fault).count(line->message) == 0) {
+              broken.push_back("a message that does not fit the fault");
+            }
+            const std::string& at = line->location;
+            const bool board = at.find("pxsysdat.sys") != std::string::npos ||
+                               at.find("pxusers.dat") != std::string::npos;
+            const bool targetNamed =
+                at.find(target == Target::kReportFile
+                            ? "the report file " + std::string(kReportName)
+                            : std::string("printer ")) != std::string::npos;
+            const Names names = LocationFor(one.function);
+            if ((names == Names::kBoardFile && !board) ||
+                (names == Names::kTarget && !targetNamed) ||
+                (names == Names::kEither && !board && !targetNamed)) {
+              broken.push_back("a location that does not name what failed");
+            }
+          }
+        }
+        const std::string hit = board::ReadFile(folder.hit());
+        const std::string file = HitFile(hit);
+        if (one.function == "write" && file == "CONSOLE.TXT" &&
+            run.exitStatus != 0) {
+          broken.push_back("a console write that failed ended the run");
+        }
+        if (run.exitStatus == 1 && NamedByItsFile(one.function)) {
+          const std::optional<FatalLine> line = FindFatalLine(run.console);
+          const std::string named = LocationNaming(file, target);
+          if (line && !named.empty() &&
+              line->location.find(named) == std::string::npos) {
+            broken.push_back("a location that does not name " + file);
+          }
+        }
+        std::string text;
+        for (const std::string& each : fatal) text += each + "; ";
+        for (const std::string& each : broken) text += each + "; ";
+        if (!text.empty()) {
+          std::string shown = run.console.substr(
+              run.console.size() > 300 ? run.console.size() - 300 : 0);
+          std::replace(shown.begin(), shown.end(), '\r', ' ');
+          text = name + " (exit " + std::to_string(run.exitStatus) +
+                 "): " + text + "console ends: " + shown;
+        }
+        {
+          std::lock_guard<std::mutex> guard(lock);
+          if (!fatal.empty() || !broken.empty()) failures.push_back(text);
+        }
+        if (fatal.empty() && broken.empty()) {
+          std::error_code ignored;
+          fs::remove_all(folder.root, ignored);
+        }
+      }
+    };
+    const unsigned threads =
+        std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+
+    std::cout << cases.size() << " runs with a fault\n";
+    std::sort(failures.begin(), failures.end());
+    for (std::size_t i = 0; i < failures.size() && i < 40; ++i) {
+      ADD_FAILURE() << failures[i];
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " runs failed";
+  }
+
+  testing::ScopedTempDir scratch_;
+  fs::path templateDir_ = scratch_ / "template";
+  fs::path work_ = scratch_ / "runs";
+};
+
+TEST_F(FaultSweep, ReportFile) { Sweep(Target::kReportFile); }
+
+TEST_F(FaultSweep, PrinterFile) { Sweep(Target::kPrinterFile); }
+
+TEST_F(FaultSweep, PrinterCommand) { Sweep(Target::kPrinterCommand); }
+
+}  // namespace
+}  // namespace rollcall
