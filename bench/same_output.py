@@ -10,7 +10,9 @@ output byte leaves no difference.
 The boards: generated users of several sizes and orders, /BUBBLE, partial
 last records, page lengths, a board over the capacity, missing folders and
 report files, the report to CON and NUL, the printer as a file and as a
-command, and N boards of random record bytes (300 by default).
+command, and N boards of random record bytes (300 by default), every fourth of
+them to the printer as a file. The character set is the environment's
+ROLLCALL_CHARSET: run it once unset and once with UTF-8.
 """
 import os
 import pty
@@ -185,8 +187,14 @@ for c in cases:
 
 for seed in range(random_boards):
     modes = ("file", "pipe", "pty") if seed < 20 else ("file",)
-    run_case("random-%04d" % seed, random_board(seed), ["/F:REPORT.LST"] +
-             (["/BUBBLE"] if seed % 3 == 0 else []), None, modes)
+    sort = ["/BUBBLE"] if seed % 3 == 0 else []
+    if seed % 4 == 2:
+        # The printer's 80-column breaks, on the same kinds of records.
+        run_case("random-%04d" % seed, random_board(seed), sort,
+                 {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, modes, ("LPT.OUT",))
+    else:
+        run_case("random-%04d" % seed, random_board(seed),
+                 ["/F:REPORT.LST"] + sort, None, modes)
 
 shutil.rmtree(scratch, ignore_errors=True)
 print("outputs in", outdir)

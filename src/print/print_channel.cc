@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "print/file_column.h"
 #include "print/number_text.h"
 
 namespace rollcall {
@@ -12,27 +13,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20; }
-
-// The column of a file line after `bytes`: each printable byte adds one, a
-// carriage return starts again at 0. Most texts hold no control byte, so
-// they are passed over eight bytes at a time.
-int ColumnAfter(std::string_view bytes, int column) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    // Nonzero exactly when some byte of the word is below 0x20.
-    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
-  }
-  column += static_cast<int>(i);
-  for (; i < bytes.size(); ++i) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    column = byte == '\r' ? 0 : column + IsPrintable(byte);
-  }
-  return column;
-}
 
 bool HasControlByte(std::string_view bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
@@ -65,12 +45,17 @@ PrintChannel PrintChannel::File(ByteSink& sink) {
 void PrintChannel::printText(std::string_view text) {
   if (blockWrites_) {
     // A disk file: no width to fit, nothing delivered until a block fills.
-    column = ColumnAfter(text, column);
+    column = FileColumnAfter(text, column);
     emit(text);
     return;
   }
   printItem(text);
   deliverItem();
+}
+
+void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
+  column = columnAfter;
+  emit(bytes);
 }
 
 void PrintChannel::printNumber(std::int16_t value) {
@@ -165,7 +150,7 @@ void PrintChannel::deliverGathered() {
 void PrintChannel::writeTracked(std::string_view bytes) {
   if (kind_ == Kind::kFile) {
     // A file line never breaks; only a carriage return moves its column.
-    column = ColumnAfter(bytes, column);
+    column = FileColumnAfter(bytes, column);
     emit(bytes);
     return;
   }

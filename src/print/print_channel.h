@@ -60,6 +60,13 @@ class PrintChannel {
   // endStatement), so that a terminal can show it in one write.
   void endStatement();
 
+  // A file has no width and breaks no line, so a statement for it can be
+  // laid out whole beforehand (ComposedLine does).
+  bool takesComposedText() const { return kind_ == Kind::kFile; }
+  // File channels only: `bytes` as printText would write them, with
+  // `columnAfter` the column they leave, already counted by the caller.
+  void printComposed(std::string_view bytes, int columnAfter);
+
   // Delivers what the channel still holds. Does not close the sink.
   void flush();
   // Delivers what the channel holds and what its sink has gathered: for
