@@ -45,21 +45,48 @@ void NameIndex::clear() {
   keyStorageUsed_ = 0;
 }
 
-std::string SortKey(std::string_view userName) {
+namespace {
+
+// The two parts of a key, the rest of the trimmed name and its first word,
+// which follows it directly; both the whole trimmed name when it holds no
+// space, and both empty when it is empty.
+struct KeyParts {
+  std::string_view rest;
+  std::string_view first;
+};
+
+KeyParts SplitName(std::string_view userName) {
   std::size_t last = userName.find_last_not_of(' ');
-  if (last == std::string_view::npos) return std::string();
+  if (last == std::string_view::npos) return {};
   std::string_view trimmed = userName.substr(0, last + 1);
   trimmed.remove_prefix(trimmed.find_first_not_of(' '));
-
   std::size_t space = trimmed.find(' ');
-  std::string key;
-  if (space == std::string_view::npos) {
-    key.reserve(trimmed.size() * 2);
-    key.append(trimmed).append(trimmed);
-  } else {
-    key.reserve(trimmed.size() - 1);
-    key.append(trimmed.substr(space + 1)).append(trimmed.substr(0, space));
+  if (space == std::string_view::npos) return {trimmed, trimmed};
+  return {trimmed.substr(space + 1), trimmed.substr(0, space)};
+}
+
+}  // namespace
+
+std::string_view SortKeyInto(std::string_view userName, SortKeyBuffer& out) {
+  const KeyParts parts = SplitName(userName);
+  if (parts.rest.size() + parts.first.size() > out.size()) {
+    throw RunError("Out of string space");
   }
+  if (!parts.rest.empty()) {
+    std::memcpy(out.data(), parts.rest.data(), parts.rest.size());
+  }
+  if (!parts.first.empty()) {
+    std::memcpy(out.data() + parts.rest.size(), parts.first.data(),
+                parts.first.size());
+  }
+  return std::string_view(out.data(), parts.rest.size() + parts.first.size());
+}
+
+std::string SortKey(std::string_view userName) {
+  const KeyParts parts = SplitName(userName);
+  std::string key;
+  key.reserve(parts.rest.size() + parts.first.size());
+  key.append(parts.rest).append(parts.first);
   return key;
 }
 
