@@ -123,7 +123,7 @@ void PrintChannel::endLine() {
   emitLineEnd();
   // Everything but a disk file, a character device among them, receives
   // each statement as it ends.
-  endStatement();
+  endStatementWith(ByteSink::StatementEnd::kLineEnded);
 }
 
 void PrintChannel::moveToColumnOne() {
@@ -136,10 +136,10 @@ void PrintChannel::moveToColumnOne() {
   deliverItem();
 }
 
-void PrintChannel::endStatement() {
+void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   if (blockWrites_) return;
   flush();
-  sink_->endStatement();
+  sink_->endStatement(end);
 }
 
 void PrintChannel::deliverGathered() {

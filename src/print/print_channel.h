@@ -58,7 +58,7 @@ class PrintChannel {
   // Ends a statement that leaves its line open, as endLine ends one that
   // closes it: the sink learns where each statement ends (ByteSink::
   // endStatement), so that a terminal can show it in one write.
-  void endStatement();
+  void endStatement() { endStatementWith(ByteSink::StatementEnd::kLineOpen); }
 
   // A file has no width and breaks no line, so a statement for it can be
   // laid out whole beforehand (ComposedLine does).
@@ -92,6 +92,7 @@ class PrintChannel {
  private:
   PrintChannel(Kind kind, ByteSink& sink, int lineWidth, bool smartTerminal);
 
+  void endStatementWith(ByteSink::StatementEnd end);
   void printItem(std::string_view text);
   // `text` lies at the start of `buffer`, which has room behind it.
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
