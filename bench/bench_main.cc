@@ -79,19 +79,24 @@ void PrintProcessSummary(const KeepingReporter& reporter) {
   if (reporter.wallBest.count(kProcessRollcallFile) == 0) return;
   std::printf("\n%-48s %6s %7s\n", "whole run, 10000 users, report to a file",
               "best", "median");
+  // The goals: well ahead of the program a sysop would write on every
+  // console, and close to what writing the report in 512-byte blocks
+  // leaves.
   PrintSideBySide(reporter, "stdout to a file:  rollcall / naive",
-                  kProcessRollcallFile, kProcessNaiveFile, 0.85);
+                  kProcessRollcallFile, kProcessNaiveFile, 0.75);
+  PrintSideBySide(reporter, "stdout to /dev/null: rollcall / naive",
+                  kProcessRollcallNull, kProcessNaiveNull, 0.75);
+  PrintSideBySide(reporter, "stdout to a pty:   rollcall / naive",
+                  kProcessRollcallPty, kProcessNaivePty, 0.75);
   PrintSideBySide(reporter, "stdout to a file:  rollcall / cat floor",
                   kProcessRollcallFile, kProcessFloor, 2.0);
-  PrintSideBySide(reporter, "stdout to /dev/null: rollcall / naive",
-                  kProcessRollcallNull, kProcessNaiveNull, 0.85);
   PrintSideBySide(reporter, "stdout to /dev/null: rollcall / cat floor",
                   kProcessRollcallNull, kProcessFloor, 2.0);
   // The report must go out in 512-byte writes; this floor does the same.
   PrintSideBySide(reporter, "stdout to a file:  rollcall / 512-byte floor",
-                  kProcessRollcallFile, kProcessFloor512, 2.0);
+                  kProcessRollcallFile, kProcessFloor512, 1.15);
   PrintSideBySide(reporter, "stdout to /dev/null: rollcall / 512-byte floor",
-                  kProcessRollcallNull, kProcessFloor512, 2.0);
+                  kProcessRollcallNull, kProcessFloor512, 1.15);
   auto bubble = reporter.wallMedian.find(kProcessBubble);
   if (bubble != reporter.wallMedian.end()) {
     std::printf("%-48s %6s %7.3f s goal 0.5 s: %s\n",

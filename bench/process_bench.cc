@@ -3,9 +3,11 @@
 // file:
 //
 //   Process/rollcall/stdout_file   rollcall /F:REPORT.LST, standard output
-//   Process/rollcall/stdout_null   to a file or to /dev/null
+//   Process/rollcall/stdout_null   to a file, to /dev/null or to a
+//   Process/rollcall/stdout_pty    pseudo-terminal that this process reads
 //   Process/naive/stdout_file      naive_rollcall (bench/naive_rollcall.cc):
-//   Process/naive/stdout_null      fread, std::sort, fprintf, same report
+//   Process/naive/stdout_null      fread, std::sort, fprintf, same report,
+//   Process/naive/stdout_pty       on the same three consoles
 //   Process/floor                  the bytes moved: `cat` the user file
 //                                  twice to /dev/null, `cat` the report into
 //                                  a file
@@ -22,9 +24,11 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -43,8 +47,31 @@ namespace fs = std::filesystem;
 constexpr int kUsers = 10000;
 constexpr int kRepetitions = 21;
 
-// Runs `program` in `dir` with standard output into `output` and waits for
-// it; returns its exit status, or -1 when it did not end normally.
+// Standard output on a pseudo-terminal rather than a file: this process
+// reads all that the program shows, as a terminal would.
+constexpr char kTerminal[] = "(pseudo-terminal)";
+
+// The pseudo-terminal's two sides, or -1 each when none could be had.
+struct PseudoTerminal {
+  int master = -1;
+  int slave = -1;
+};
+
+PseudoTerminal OpenPseudoTerminal() {
+  PseudoTerminal pty;
+  pty.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty.master < 0 || grantpt(pty.master) != 0 || unlockpt(pty.master) != 0) {
+    return pty;
+  }
+  // The parent keeps the slave open until the child has it, so that the
+  // master reads until the child's last byte and then sees the hang-up.
+  pty.slave = open(ptsname(pty.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return pty;
+}
+
+// Runs `program` in `dir` with standard output into `output` (a file, or
+// kTerminal) and waits for it; returns its exit status, or -1 when it did
+// not end normally.
 int Spawn(const fs::path& dir, const std::vector<std::string>& program,
           const fs::path& output) {
   std::vector<char*> argv;
@@ -52,15 +79,31 @@ int Spawn(const fs::path& dir, const std::vector<std::string>& program,
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
+  const bool terminal = output == kTerminal;
+  const PseudoTerminal pty = terminal ? OpenPseudoTerminal() : PseudoTerminal{};
+  if (terminal && pty.slave < 0) {
+    if (pty.master >= 0) close(pty.master);
+    return -1;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int out =
+        terminal ? pty.slave
+                 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     execvp(argv[0], argv.data());
     _exit(127);
+  }
+  if (terminal) {
+    close(pty.slave);
+    // Until the hang-up (EIO) once the program has closed its side.
+    std::array<char, 65536> shown;
+    while (pid > 0 && read(pty.master, shown.data(), shown.size()) > 0) {
+    }
+    close(pty.master);
   }
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
@@ -201,6 +244,10 @@ void Configure(benchmark::internal::Benchmark* benchmark, int repetitions) {
   Configure(RegisterBenchmark(kProcessRollcallNull, RunRollcall, "/dev/null"),
             kRepetitions);
   Configure(RegisterBenchmark(kProcessNaiveNull, RunNaive, "/dev/null"),
+            kRepetitions);
+  Configure(RegisterBenchmark(kProcessRollcallPty, RunRollcall, kTerminal),
+            kRepetitions);
+  Configure(RegisterBenchmark(kProcessNaivePty, RunNaive, kTerminal),
             kRepetitions);
   Configure(RegisterBenchmark(kProcessFloor, RunFloor), kRepetitions);
   Configure(RegisterBenchmark(kProcessFloor512, RunFloor512), kRepetitions);

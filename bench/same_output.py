@@ -142,6 +142,14 @@ def random_board(seed):
     return maker
 
 
+def with_printer_file(maker):
+    # The printer as a file must be there: it is emptied, never created.
+    def wrapped(path):
+        maker(path)
+        open(os.path.join(path, "LPT.OUT"), "wb").close()
+    return wrapped
+
+
 def missing_dir_board(path):
     make_board(path, 3)
     shutil.rmtree(os.path.join(path, "users"))
@@ -170,7 +178,7 @@ cases += [
     ("report-in-missing-dir", generated(3), ["/F:NODIR\\REPORT.LST"]),
     ("report-to-con", generated(30), ["/F:CON"]),
     ("report-to-nul", generated(30), ["/F:NUL"]),
-    ("printer-file", generated(40), [], {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, ("file", "pipe", "pty"), ("LPT.OUT",)),
+    ("printer-file", with_printer_file(generated(40)), [], {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, ("file", "pipe", "pty"), ("LPT.OUT",)),
     ("printer-command", generated(40), [], {"ROLLCALL_LPT1": "|cat > @WORK@/LPT.OUT"}, ("file", "pipe", "pty"), ("LPT.OUT",)),
     ("printer-missing", generated(3), [], {"ROLLCALL_LPT1": "@WORK@/nodir/lp0"}),
     ("printer-command-fails", generated(40), [], {"ROLLCALL_LPT1": "|exit 3"}),
@@ -190,7 +198,7 @@ for seed in range(random_boards):
     sort = ["/BUBBLE"] if seed % 3 == 0 else []
     if seed % 4 == 2:
         # The printer's 80-column breaks, on the same kinds of records.
-        run_case("random-%04d" % seed, random_board(seed), sort,
+        run_case("random-%04d" % seed, with_printer_file(random_board(seed)), sort,
                  {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, modes, ("LPT.OUT",))
     else:
         run_case("random-%04d" % seed, random_board(seed),
