@@ -31,10 +31,16 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
                     PrintChannel& report) {
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
-  static const std::string kRule(79, '*');
-  PrintLine(report, kRule);
+  LookForAbort();
+  {
+    static const std::string kRule(79, '*');
+    ComposedLine line(report);
+    line.label(kRule);
+    line.endLine();
+  }
 
-  PrintLine(report, "");
+  LookForAbort();
+  ComposedLine(report).endLine();
 
   LookForAbort();
   {
@@ -47,7 +53,12 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
     line.endLine();
   }
 
-  PrintLine(report, " ");
+  LookForAbort();
+  {
+    ComposedLine line(report);
+    line.label(" ");
+    line.endLine();
+  }
 
   LookForAbort();
   {
