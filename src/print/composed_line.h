@@ -38,7 +38,7 @@ class ComposedLine {
       return;
     }
     column_ = FileColumnAfter(bytes, column_);
-    put(bytes.data(), bytes.size());
+    putShort(bytes.data(), bytes.size());
   }
 
   // A text item of printable bytes only (0x20 and up): a fixed label.
@@ -69,7 +69,13 @@ class ComposedLine {
     *end++ = ' ';
     const auto size = static_cast<std::size_t>(end - item.data());
     column_ += static_cast<int>(size);
-    put(item.data(), size);
+    if (item.size() > kCapacity - used_) [[unlikely]] {
+      spill(item.data(), size);
+      return;
+    }
+    // The whole array at once, of which the item counts.
+    std::memcpy(line_.data() + used_, item.data(), item.size());
+    used_ += size;
   }
 
   void tabTo(int n) {
@@ -83,15 +89,29 @@ class ComposedLine {
       column_ = 0;
     }
     if (target > column_) {
-      put(kSpaces.data(), static_cast<std::size_t>(target - column_));
+      const auto size = static_cast<std::size_t>(target - column_);
       column_ = target;
+      if (size + kChunk > kCapacity - used_) [[unlikely]] {
+        spill(kSpaces.data(), size);
+        return;
+      }
+      // Whole chunks of spaces, of which the padding counts.
+      for (std::size_t i = 0; i < size; i += kChunk) {
+        std::memcpy(line_.data() + used_ + i, kSpaces.data(), kChunk);
+      }
+      used_ += size;
     }
   }
 
   // Ends the statement with a line end.
   void endLine() {
-    if (composed_) handOver();
-    channel_.endLine();
+    if (!composed_) {
+      channel_.endLine();
+      return;
+    }
+    put("\r\n", 2);
+    channel_.printComposedLine(std::string_view(line_.data(), used_));
+    used_ = 0;
   }
 
  private:
@@ -100,6 +120,9 @@ class ComposedLine {
   static constexpr std::size_t kCapacity = 400;
   static const std::array<char, PrintChannel::kUnlimitedWidth> kSpaces;
 
+  static constexpr std::size_t kChunk = 16;
+
+  // `size` is known where it is called: the copy is a few moves.
   void put(const char* bytes, std::size_t size) {
     if (size > kCapacity - used_) [[unlikely]] {
       spill(bytes, size);
@@ -107,6 +130,30 @@ class ComposedLine {
     }
     std::memcpy(line_.data() + used_, bytes, size);
     used_ += size;
+  }
+  // A field's text, at most a few tens of bytes: copied in two pieces that
+  // may overlap, each of a fixed size, rather than by a call.
+  void putShort(const char* bytes, std::size_t size) {
+    if (size > 2 * kChunk || size > kCapacity - used_) {
+      put(bytes, size);
+      return;
+    }
+    char* out = line_.data() + used_;
+    used_ += size;
+    if (size >= kChunk) {
+      std::memcpy(out, bytes, kChunk);
+      std::memcpy(out + size - kChunk, bytes + size - kChunk, kChunk);
+    } else if (size >= 8) {
+      std::memcpy(out, bytes, 8);
+      std::memcpy(out + size - 8, bytes + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(out, bytes, 4);
+      std::memcpy(out + size - 4, bytes + size - 4, 4);
+    } else if (size > 0) {
+      out[0] = bytes[0];
+      out[size / 2] = bytes[size / 2];
+      out[size - 1] = bytes[size - 1];
+    }
   }
   // What does not fit: the line so far goes to the channel first.
   void spill(const char* bytes, std::size_t size);

@@ -58,6 +58,18 @@ void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
   emit(bytes);
 }
 
+void PrintChannel::printComposedLine(std::string_view line) {
+  column = 0;
+  if (blockWrites_ && line.size() < kFileBufferSize - blockUsed_) {
+    // Most lines fit in what is left of the block.
+    std::memcpy(block_.data() + blockUsed_, line.data(), line.size());
+    blockUsed_ += line.size();
+    return;
+  }
+  emit(line);
+  endStatementWith(ByteSink::StatementEnd::kLineEnded);
+}
+
 void PrintChannel::printNumber(std::int16_t value) {
   printNumber(static_cast<std::int32_t>(value));
 }

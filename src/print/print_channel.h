@@ -66,6 +66,10 @@ class PrintChannel {
   // File channels only: `bytes` as printText would write them, with
   // `columnAfter` the column they leave, already counted by the caller.
   void printComposed(std::string_view bytes, int columnAfter);
+  // File channels only: the rest of a composed statement, `line`, which
+  // ends with the line end, and the end of the statement, as printText of
+  // its bytes and endLine would write them.
+  void printComposedLine(std::string_view line);
 
   // Delivers what the channel still holds. Does not close the sink.
   void flush();
