@@ -240,8 +240,9 @@ void PrintChannel::emit(std::string_view bytes) {
 }
 
 void PrintChannel::deliverItem() {
-  // The console and the printer receive every item as it is written.
-  if (kind_ != Kind::kFile) flush();
+  // The printer receives every item as it is written. The console's items
+  // wait for the end of their statement, which its sink gathers anyway.
+  if (kind_ == Kind::kPrinter) flush();
 }
 
 void PrintChannel::flush() {
