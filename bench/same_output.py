@@ -12,7 +12,8 @@ last records, page lengths, a board over the capacity, missing folders and
 report files, the report to CON and NUL, the printer as a file and as a
 command, and N boards of random record bytes (300 by default), every fourth of
 them to the printer as a file. The character set is the environment's
-ROLLCALL_CHARSET: run it once unset and once with UTF-8.
+ROLLCALL_CHARSET: run it once unset and once with UTF-8. Two runs of one
+character set share a scratch folder: run them one after the other.
 """
 import os
 import pty
@@ -30,7 +31,14 @@ if len(sys.argv) > 5 and sys.argv[4] == "--random":
     random_boards = int(sys.argv[5])
 rollcall = os.path.abspath(rollcall)
 os.makedirs(outdir, exist_ok=True)
-scratch = tempfile.mkdtemp(prefix="same-output-")
+# A scratch folder of the same name for every build, since messages that
+# name the printer's path show it: one for each character set, so that the
+# two sets can run side by side, but runs of one set one after the other.
+charset = (os.environ.get("ROLLCALL_CHARSET") or "cp437").lower()
+scratch = os.path.join(tempfile.gettempdir(),
+                       "same-output-" + "".join(c for c in charset if c.isalnum()))
+shutil.rmtree(scratch, ignore_errors=True)
+os.makedirs(scratch)
 
 RECORD = 315
 
