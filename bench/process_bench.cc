@@ -15,10 +15,13 @@
 //                                  writes as rollcall must (`dd obs=512`)
 //   Process/rollcall/bubble_reverse  /BUBBLE on 10000 names in reverse order
 //
-// Each is timed by the wall clock from the start of the process to its end,
-// one run per repetition; the summary of bench_main.cc prints the best and
-// the median of the repetitions as ratios. The naive program's report is
-// compared with rollcall's once, byte for byte, before anything is timed.
+// Each is timed by the wall clock from the start of the process to its end.
+// They run side by side: in each of 31 rounds every one of them once, in an
+// order that turns each round, so that the load of a shared machine falls
+// on all of them alike; the summary of bench_main.cc prints the best and
+// the median of the rounds as ratios. The /BUBBLE run is timed by itself. The
+// naive program's report is compared with rollcall's once, byte for byte,
+// before anything is timed.
 
 #include "process_bench.h"
 
@@ -45,7 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUsers = 10000;
-constexpr int kRepetitions = 21;
+constexpr int kRepetitions = 31;
 
 // Standard output on a pseudo-terminal rather than a file: this process
 // reads all that the program shows, as a terminal would.
@@ -175,45 +178,67 @@ void TimeProcesses(benchmark::State& state, const ProcessBoard& board,
   }
 }
 
-void RunRollcall(benchmark::State& state, const char* stdoutPath) {
-  const ProcessBoard& board = Board();
-  TimeProcesses(state, board, {Rollcall()},
-                {stdoutPath ? fs::path(stdoutPath) : board.path("STDOUT")});
+// One program (or a few one after the other) of the side-by-side table,
+// with the standard output of each.
+struct Contender {
+  const char* name;
+  std::vector<std::vector<std::string>> programs;
+  std::vector<fs::path> outputs;
+};
+
+std::vector<Contender> Contenders(const ProcessBoard& board) {
+  const std::string users = "users/PXUSERS.DAT";
+  const fs::path file = board.path("STDOUT");
+  return {
+      {kProcessRollcallFile, {Rollcall()}, {file}},
+      {kProcessNaiveFile, {Naive()}, {file}},
+      {kProcessRollcallNull, {Rollcall()}, {"/dev/null"}},
+      {kProcessNaiveNull, {Naive()}, {"/dev/null"}},
+      {kProcessRollcallPty, {Rollcall()}, {kTerminal}},
+      {kProcessNaivePty, {Naive()}, {kTerminal}},
+      // The bytes moved: the user file read twice, the report written.
+      {kProcessFloor,
+       {{"cat", users, users}, {"cat", "REPORT.LST"}},
+       {"/dev/null", board.path("FLOOR.LST")}},
+      {kProcessFloor512,
+       {{"cat", users, users},
+        {"dd", "if=REPORT.LST", "of=FLOOR.LST", "ibs=131072", "obs=512",
+         "status=none"}},
+       {"/dev/null", "/dev/null"}},
+  };
 }
 
-void RunNaive(benchmark::State& state, const char* stdoutPath) {
+// Every contender once a round, in an order that turns by one each round,
+// so that a change in the machine's load falls on all of them alike.
+void SideBySide(benchmark::State& state) {
   const ProcessBoard& board = Board();
-  if (!SameReports()) {
+  if (!SameReports()) {  // also leaves the report the floors copy
     state.SkipWithError("the naive program's report differs from rollcall's");
     return;
   }
-  TimeProcesses(state, board, {Naive()},
-                {stdoutPath ? fs::path(stdoutPath) : board.path("STDOUT")});
-}
-
-void RunFloor(benchmark::State& state) {
-  const ProcessBoard& board = Board();
-  if (!SameReports()) {  // leaves a report to copy
-    state.SkipWithError("no report to copy");
-    return;
+  const std::vector<Contender> contenders = Contenders(board);
+  ProcessTimes& times = MeasuredProcessTimes();
+  for (auto _ : state) {
+    double total = 0;
+    for (int round = 0; round < kRepetitions; ++round) {
+      for (std::size_t k = 0; k < contenders.size(); ++k) {
+        const Contender& c = contenders[(k + static_cast<std::size_t>(round)) %
+                                        contenders.size()];
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < c.programs.size(); ++i) {
+          if (Spawn(board.dir(), c.programs[i], c.outputs[i]) != 0) {
+            state.SkipWithError("a program did not end normally");
+            return;
+          }
+        }
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        times[c.name].push_back(took.count());
+        total += took.count();
+      }
+    }
+    state.SetIterationTime(total / 1000);
   }
-  const std::string users = "users/PXUSERS.DAT";
-  TimeProcesses(state, board, {{"cat", users, users}, {"cat", "REPORT.LST"}},
-                {"/dev/null", board.path("FLOOR.LST")});
-}
-
-void RunFloor512(benchmark::State& state) {
-  const ProcessBoard& board = Board();
-  if (!SameReports()) {
-    state.SkipWithError("no report to copy");
-    return;
-  }
-  const std::string users = "users/PXUSERS.DAT";
-  TimeProcesses(state, board,
-                {{"cat", users, users},
-                 {"dd", "if=REPORT.LST", "of=FLOOR.LST", "ibs=131072",
-                  "obs=512", "status=none"}},
-                {"/dev/null", "/dev/null"});
 }
 
 void RunBubble(benchmark::State& state) {
@@ -237,23 +262,18 @@ void Configure(benchmark::internal::Benchmark* benchmark, int repetitions) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   using benchmark::RegisterBenchmark;
-  Configure(RegisterBenchmark(kProcessRollcallFile, RunRollcall, nullptr),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessNaiveFile, RunNaive, nullptr),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessRollcallNull, RunRollcall, "/dev/null"),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessNaiveNull, RunNaive, "/dev/null"),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessRollcallPty, RunRollcall, kTerminal),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessNaivePty, RunNaive, kTerminal),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessFloor, RunFloor), kRepetitions);
-  Configure(RegisterBenchmark(kProcessFloor512, RunFloor512), kRepetitions);
+  RegisterBenchmark("Process/side_by_side", SideBySide)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(1);
   Configure(RegisterBenchmark(kProcessBubble, RunBubble), 3);
   return true;
 }();
 
 }  // namespace
+ProcessTimes& MeasuredProcessTimes() {
+  static ProcessTimes times;
+  return times;
+}
+
 }  // namespace rollcall
