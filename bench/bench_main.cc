@@ -5,12 +5,14 @@
 // "min" statistic where a benchmark computes it), since the noise of a
 // shared machine only ever adds time. The whole-process runs of
 // process_bench.cc are set side by side by their wall-clock time, best and
-// median of the repetitions.
+// median of their rounds.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,43 +57,80 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> wallMedian;
 };
 
+// The best and the median of a side-by-side contender's rounds, if it ran.
+struct BestAndMedian {
+  double best;
+  double median;
+};
+
+std::optional<BestAndMedian> Rounds(const char* name) {
+  const auto& times = rollcall::MeasuredProcessTimes();
+  auto found = times.find(name);
+  if (found == times.end() || found->second.empty()) return std::nullopt;
+  std::vector<double> sorted = found->second;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t n = sorted.size();
+  const double median =
+      n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  return BestAndMedian{sorted.front(), median};
+}
+
 // One line of the side-by-side table: `name` against `baseline`.
-void PrintSideBySide(const KeepingReporter& reporter, const char* label,
-                     const char* name, const char* baseline, double goal) {
-  auto best = reporter.wallBest.find(name);
-  auto baseBest = reporter.wallBest.find(baseline);
-  auto median = reporter.wallMedian.find(name);
-  auto baseMedian = reporter.wallMedian.find(baseline);
-  if (best == reporter.wallBest.end() || baseBest == reporter.wallBest.end() ||
-      median == reporter.wallMedian.end() ||
-      baseMedian == reporter.wallMedian.end()) {
+void PrintSideBySide(const char* label, const char* name, const char* baseline,
+                     double goal) {
+  const auto measured = Rounds(name);
+  const auto base = Rounds(baseline);
+  if (!measured || !base) {
     std::printf("%-48s (not measured)\n", label);
     return;
   }
-  const double bestRatio = best->second / baseBest->second;
-  const double medianRatio = median->second / baseMedian->second;
+  const double bestRatio = measured->best / base->best;
+  const double medianRatio = measured->median / base->median;
   std::printf("%-48s %6.3f %7.3f   goal %.2f: %s\n", label, bestRatio,
               medianRatio, goal, medianRatio <= goal ? "met" : "MISSED");
 }
 
+// The times themselves, in milliseconds.
+void PrintTimes(const char* label, const char* name) {
+  if (const auto measured = Rounds(name)) {
+    std::printf("%-48s %6.1f %7.1f ms\n", label, measured->best,
+                measured->median);
+  }
+}
+
 void PrintProcessSummary(const KeepingReporter& reporter) {
   using namespace rollcall;
-  if (reporter.wallBest.count(kProcessRollcallFile) == 0) return;
-  std::printf("\n%-48s %6s %7s\n", "whole run, 10000 users, report to a file",
-              "best", "median");
-  PrintSideBySide(reporter, "stdout to a file:  rollcall / naive",
-                  kProcessRollcallFile, kProcessNaiveFile, 0.85);
-  PrintSideBySide(reporter, "stdout to a file:  rollcall / cat floor",
-                  kProcessRollcallFile, kProcessFloor, 2.0);
-  PrintSideBySide(reporter, "stdout to /dev/null: rollcall / naive",
-                  kProcessRollcallNull, kProcessNaiveNull, 0.85);
-  PrintSideBySide(reporter, "stdout to /dev/null: rollcall / cat floor",
-                  kProcessRollcallNull, kProcessFloor, 2.0);
-  // The report must go out in 512-byte writes; this floor does the same.
-  PrintSideBySide(reporter, "stdout to a file:  rollcall / 512-byte floor",
-                  kProcessRollcallFile, kProcessFloor512, 2.0);
-  PrintSideBySide(reporter, "stdout to /dev/null: rollcall / 512-byte floor",
-                  kProcessRollcallNull, kProcessFloor512, 2.0);
+  if (Rounds(kProcessRollcallFile)) {
+    std::printf("\n%-48s %6s %7s\n",
+                "whole run, 10000 users, report to a file, side by side",
+                "best", "median");
+    PrintTimes("rollcall, stdout to a file", kProcessRollcallFile);
+    PrintTimes("rollcall, stdout to /dev/null", kProcessRollcallNull);
+    PrintTimes("rollcall, stdout to a pty", kProcessRollcallPty);
+    PrintTimes("naive, stdout to a file", kProcessNaiveFile);
+    PrintTimes("naive, stdout to /dev/null", kProcessNaiveNull);
+    PrintTimes("naive, stdout to a pty", kProcessNaivePty);
+    PrintTimes("cat floor", kProcessFloor);
+    PrintTimes("512-byte floor", kProcessFloor512);
+    // The goals: well ahead of the program a sysop would write on every
+    // console, and close to what writing the report in 512-byte blocks
+    // leaves.
+    PrintSideBySide("stdout to a file:  rollcall / naive", kProcessRollcallFile,
+                    kProcessNaiveFile, 0.75);
+    PrintSideBySide("stdout to /dev/null: rollcall / naive",
+                    kProcessRollcallNull, kProcessNaiveNull, 0.75);
+    PrintSideBySide("stdout to a pty:   rollcall / naive", kProcessRollcallPty,
+                    kProcessNaivePty, 0.75);
+    PrintSideBySide("stdout to a file:  rollcall / cat floor",
+                    kProcessRollcallFile, kProcessFloor, 2.0);
+    PrintSideBySide("stdout to /dev/null: rollcall / cat floor",
+                    kProcessRollcallNull, kProcessFloor, 2.0);
+    // The report must go out in 512-byte writes; this floor does the same.
+    PrintSideBySide("stdout to a file:  rollcall / 512-byte floor",
+                    kProcessRollcallFile, kProcessFloor512, 1.15);
+    PrintSideBySide("stdout to /dev/null: rollcall / 512-byte floor",
+                    kProcessRollcallNull, kProcessFloor512, 1.15);
+  }
   auto bubble = reporter.wallMedian.find(kProcessBubble);
   if (bubble != reporter.wallMedian.end()) {
     std::printf("%-48s %6s %7.3f s goal 0.5 s: %s\n",

@@ -1,6 +1,8 @@
 // The listing as a sysop would write it in an afternoon, to measure rollcall
-// against: every record read with fread, the names sorted with std::sort,
-// the report written with fprintf through stdio's buffer. It produces the
+// against: the user file read once from start to end, whole records with
+// fread through stdio's buffer (no seek) and kept in memory, the names
+// sorted with std::sort, the report written with fprintf through stdio's
+// buffer, the counter with printf on standard output. It produces the
 // same report as rollcall for a board of plain generated users (distinct
 // names, the default page length, a report file); it knows nothing of
 // DOS names, devices, aborts or odd record contents.
@@ -8,6 +10,7 @@
 //   naive_rollcall USER_FILE REPORT_FILE
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,8 @@ namespace {
 
 constexpr long kRecordSize = 315;
 constexpr int kEntriesPerPage = 6;
+
+using Record = std::array<char, kRecordSize>;
 
 struct Entry {
   std::string key;
@@ -166,17 +171,22 @@ int main(int argc, char** argv) {
   Report report(out);
   Banner(report);
 
-  std::fseek(users, 0, SEEK_END);
-  const long count = (std::ftell(users) + kRecordSize / 2) / kRecordSize;
-  std::fseek(users, 0, SEEK_SET);
+  // Whole records until the end; a last one cut short counts, padded with
+  // zeros, when at least half of it is there, as the board's rule has it.
+  std::vector<Record> records;
   std::vector<Entry> index;
-  char record[kRecordSize];
-  for (long i = 1; i <= count; ++i) {
-    std::memset(record, 0, sizeof record);
-    std::fread(record, 1, sizeof record, users);
+  Record record;
+  for (;;) {
+    record.fill(0);
+    const std::size_t got = std::fread(record.data(), 1, record.size(), users);
+    if (got < static_cast<std::size_t>(kRecordSize + 1) / 2) break;
+    records.push_back(record);
+    const long i = static_cast<long>(records.size());
     std::printf("\rReading Record %ld ", i);
-    index.push_back({Key(Text(record, 0, 30)), i});
+    index.push_back({Key(Text(record.data(), 0, 30)), i});
+    if (got < record.size()) break;
   }
+  const long count = static_cast<long>(records.size());
   std::printf("\nReading Completed\nSort of file begining\n");
   std::sort(index.begin(), index.end(),
             [](const Entry& a, const Entry& b) { return a.key < b.key; });
@@ -188,10 +198,7 @@ int main(int argc, char** argv) {
   int page = 1;
   for (std::size_t e = 0; e < index.size(); ++e) {
     if (e % kEntriesPerPage == 0) PageHeader(report, page++);
-    std::memset(record, 0, sizeof record);
-    std::fseek(users, (index[e].record - 1) * kRecordSize, SEEK_SET);
-    std::fread(record, 1, sizeof record, users);
-    PrintEntry(report, record);
+    PrintEntry(report, records[index[e].record - 1].data());
   }
   report.line("\f");
   std::fclose(users);

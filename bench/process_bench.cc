@@ -3,9 +3,11 @@
 // file:
 //
 //   Process/rollcall/stdout_file   rollcall /F:REPORT.LST, standard output
-//   Process/rollcall/stdout_null   to a file or to /dev/null
+//   Process/rollcall/stdout_null   to a file, to /dev/null or to a
+//   Process/rollcall/stdout_pty    pseudo-terminal that this process reads
 //   Process/naive/stdout_file      naive_rollcall (bench/naive_rollcall.cc):
-//   Process/naive/stdout_null      fread, std::sort, fprintf, same report
+//   Process/naive/stdout_null      fread, std::sort, fprintf, same report,
+//   Process/naive/stdout_pty       on the same three consoles
 //   Process/floor                  the bytes moved: `cat` the user file
 //                                  twice to /dev/null, `cat` the report into
 //                                  a file
@@ -13,18 +15,23 @@
 //                                  writes as rollcall must (`dd obs=512`)
 //   Process/rollcall/bubble_reverse  /BUBBLE on 10000 names in reverse order
 //
-// Each is timed by the wall clock from the start of the process to its end,
-// one run per repetition; the summary of bench_main.cc prints the best and
-// the median of the repetitions as ratios. The naive program's report is
-// compared with rollcall's once, byte for byte, before anything is timed.
+// Each is timed by the wall clock from the start of the process to its end.
+// They run side by side: in each of 31 rounds every one of them once, in an
+// order that turns each round, so that the load of a shared machine falls
+// on all of them alike; the summary of bench_main.cc prints the best and
+// the median of the rounds as ratios. The /BUBBLE run is timed by itself. The
+// naive program's report is compared with rollcall's once, byte for byte,
+// before anything is timed.
 
 #include "process_bench.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,10 +48,33 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUsers = 10000;
-constexpr int kRepetitions = 21;
+constexpr int kRepetitions = 31;
 
-// Runs `program` in `dir` with standard output into `output` and waits for
-// it; returns its exit status, or -1 when it did not end normally.
+// Standard output on a pseudo-terminal rather than a file: this process
+// reads all that the program shows, as a terminal would.
+constexpr char kTerminal[] = "(pseudo-terminal)";
+
+// The pseudo-terminal's two sides, or -1 each when none could be had.
+struct PseudoTerminal {
+  int master = -1;
+  int slave = -1;
+};
+
+PseudoTerminal OpenPseudoTerminal() {
+  PseudoTerminal pty;
+  pty.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty.master < 0 || grantpt(pty.master) != 0 || unlockpt(pty.master) != 0) {
+    return pty;
+  }
+  // The parent keeps the slave open until the child has it, so that the
+  // master reads until the child's last byte and then sees the hang-up.
+  pty.slave = open(ptsname(pty.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return pty;
+}
+
+// Runs `program` in `dir` with standard output into `output` (a file, or
+// kTerminal) and waits for it; returns its exit status, or -1 when it did
+// not end normally.
 int Spawn(const fs::path& dir, const std::vector<std::string>& program,
           const fs::path& output) {
   std::vector<char*> argv;
@@ -52,15 +82,31 @@ int Spawn(const fs::path& dir, const std::vector<std::string>& program,
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
+  const bool terminal = output == kTerminal;
+  const PseudoTerminal pty = terminal ? OpenPseudoTerminal() : PseudoTerminal{};
+  if (terminal && pty.slave < 0) {
+    if (pty.master >= 0) close(pty.master);
+    return -1;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int out =
+        terminal ? pty.slave
+                 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     execvp(argv[0], argv.data());
     _exit(127);
+  }
+  if (terminal) {
+    close(pty.slave);
+    // Until the hang-up (EIO) once the program has closed its side.
+    std::array<char, 65536> shown;
+    while (pid > 0 && read(pty.master, shown.data(), shown.size()) > 0) {
+    }
+    close(pty.master);
   }
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
@@ -132,45 +178,67 @@ void TimeProcesses(benchmark::State& state, const ProcessBoard& board,
   }
 }
 
-void RunRollcall(benchmark::State& state, const char* stdoutPath) {
-  const ProcessBoard& board = Board();
-  TimeProcesses(state, board, {Rollcall()},
-                {stdoutPath ? fs::path(stdoutPath) : board.path("STDOUT")});
+// One program (or a few one after the other) of the side-by-side table,
+// with the standard output of each.
+struct Contender {
+  const char* name;
+  std::vector<std::vector<std::string>> programs;
+  std::vector<fs::path> outputs;
+};
+
+std::vector<Contender> Contenders(const ProcessBoard& board) {
+  const std::string users = "users/PXUSERS.DAT";
+  const fs::path file = board.path("STDOUT");
+  return {
+      {kProcessRollcallFile, {Rollcall()}, {file}},
+      {kProcessNaiveFile, {Naive()}, {file}},
+      {kProcessRollcallNull, {Rollcall()}, {"/dev/null"}},
+      {kProcessNaiveNull, {Naive()}, {"/dev/null"}},
+      {kProcessRollcallPty, {Rollcall()}, {kTerminal}},
+      {kProcessNaivePty, {Naive()}, {kTerminal}},
+      // The bytes moved: the user file read twice, the report written.
+      {kProcessFloor,
+       {{"cat", users, users}, {"cat", "REPORT.LST"}},
+       {"/dev/null", board.path("FLOOR.LST")}},
+      {kProcessFloor512,
+       {{"cat", users, users},
+        {"dd", "if=REPORT.LST", "of=FLOOR.LST", "ibs=131072", "obs=512",
+         "status=none"}},
+       {"/dev/null", "/dev/null"}},
+  };
 }
 
-void RunNaive(benchmark::State& state, const char* stdoutPath) {
+// Every contender once a round, in an order that turns by one each round,
+// so that a change in the machine's load falls on all of them alike.
+void SideBySide(benchmark::State& state) {
   const ProcessBoard& board = Board();
-  if (!SameReports()) {
+  if (!SameReports()) {  // also leaves the report the floors copy
     state.SkipWithError("the naive program's report differs from rollcall's");
     return;
   }
-  TimeProcesses(state, board, {Naive()},
-                {stdoutPath ? fs::path(stdoutPath) : board.path("STDOUT")});
-}
-
-void RunFloor(benchmark::State& state) {
-  const ProcessBoard& board = Board();
-  if (!SameReports()) {  // leaves a report to copy
-    state.SkipWithError("no report to copy");
-    return;
+  const std::vector<Contender> contenders = Contenders(board);
+  ProcessTimes& times = MeasuredProcessTimes();
+  for (auto _ : state) {
+    double total = 0;
+    for (int round = 0; round < kRepetitions; ++round) {
+      for (std::size_t k = 0; k < contenders.size(); ++k) {
+        const Contender& c = contenders[(k + static_cast<std::size_t>(round)) %
+                                        contenders.size()];
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < c.programs.size(); ++i) {
+          if (Spawn(board.dir(), c.programs[i], c.outputs[i]) != 0) {
+            state.SkipWithError("a program did not end normally");
+            return;
+          }
+        }
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        times[c.name].push_back(took.count());
+        total += took.count();
+      }
+    }
+    state.SetIterationTime(total / 1000);
   }
-  const std::string users = "users/PXUSERS.DAT";
-  TimeProcesses(state, board, {{"cat", users, users}, {"cat", "REPORT.LST"}},
-                {"/dev/null", board.path("FLOOR.LST")});
-}
-
-void RunFloor512(benchmark::State& state) {
-  const ProcessBoard& board = Board();
-  if (!SameReports()) {
-    state.SkipWithError("no report to copy");
-    return;
-  }
-  const std::string users = "users/PXUSERS.DAT";
-  TimeProcesses(state, board,
-                {{"cat", users, users},
-                 {"dd", "if=REPORT.LST", "of=FLOOR.LST", "ibs=131072",
-                  "obs=512", "status=none"}},
-                {"/dev/null", "/dev/null"});
 }
 
 void RunBubble(benchmark::State& state) {
@@ -194,19 +262,18 @@ void Configure(benchmark::internal::Benchmark* benchmark, int repetitions) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   using benchmark::RegisterBenchmark;
-  Configure(RegisterBenchmark(kProcessRollcallFile, RunRollcall, nullptr),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessNaiveFile, RunNaive, nullptr),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessRollcallNull, RunRollcall, "/dev/null"),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessNaiveNull, RunNaive, "/dev/null"),
-            kRepetitions);
-  Configure(RegisterBenchmark(kProcessFloor, RunFloor), kRepetitions);
-  Configure(RegisterBenchmark(kProcessFloor512, RunFloor512), kRepetitions);
+  RegisterBenchmark("Process/side_by_side", SideBySide)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(1);
   Configure(RegisterBenchmark(kProcessBubble, RunBubble), 3);
   return true;
 }();
 
 }  // namespace
+ProcessTimes& MeasuredProcessTimes() {
+  static ProcessTimes times;
+  return times;
+}
+
 }  // namespace rollcall

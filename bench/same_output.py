@@ -10,7 +10,10 @@ output byte leaves no difference.
 The boards: generated users of several sizes and orders, /BUBBLE, partial
 last records, page lengths, a board over the capacity, missing folders and
 report files, the report to CON and NUL, the printer as a file and as a
-command, and N boards of random record bytes (300 by default).
+command, and N boards of random record bytes (300 by default), every fourth of
+them to the printer as a file. The character set is the environment's
+ROLLCALL_CHARSET: run it once unset and once with UTF-8. Two runs of one
+character set share a scratch folder: run them one after the other.
 """
 import os
 import pty
@@ -28,7 +31,14 @@ if len(sys.argv) > 5 and sys.argv[4] == "--random":
     random_boards = int(sys.argv[5])
 rollcall = os.path.abspath(rollcall)
 os.makedirs(outdir, exist_ok=True)
-scratch = tempfile.mkdtemp(prefix="same-output-")
+# A scratch folder of the same name for every build, since messages that
+# name the printer's path show it: one for each character set, so that the
+# two sets can run side by side, but runs of one set one after the other.
+charset = (os.environ.get("ROLLCALL_CHARSET") or "cp437").lower()
+scratch = os.path.join(tempfile.gettempdir(),
+                       "same-output-" + "".join(c for c in charset if c.isalnum()))
+shutil.rmtree(scratch, ignore_errors=True)
+os.makedirs(scratch)
 
 RECORD = 315
 
@@ -140,6 +150,14 @@ def random_board(seed):
     return maker
 
 
+def with_printer_file(maker):
+    # The printer as a file must be there: it is emptied, never created.
+    def wrapped(path):
+        maker(path)
+        open(os.path.join(path, "LPT.OUT"), "wb").close()
+    return wrapped
+
+
 def missing_dir_board(path):
     make_board(path, 3)
     shutil.rmtree(os.path.join(path, "users"))
@@ -168,7 +186,7 @@ cases += [
     ("report-in-missing-dir", generated(3), ["/F:NODIR\\REPORT.LST"]),
     ("report-to-con", generated(30), ["/F:CON"]),
     ("report-to-nul", generated(30), ["/F:NUL"]),
-    ("printer-file", generated(40), [], {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, ("file", "pipe", "pty"), ("LPT.OUT",)),
+    ("printer-file", with_printer_file(generated(40)), [], {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, ("file", "pipe", "pty"), ("LPT.OUT",)),
     ("printer-command", generated(40), [], {"ROLLCALL_LPT1": "|cat > @WORK@/LPT.OUT"}, ("file", "pipe", "pty"), ("LPT.OUT",)),
     ("printer-missing", generated(3), [], {"ROLLCALL_LPT1": "@WORK@/nodir/lp0"}),
     ("printer-command-fails", generated(40), [], {"ROLLCALL_LPT1": "|exit 3"}),
@@ -185,8 +203,14 @@ for c in cases:
 
 for seed in range(random_boards):
     modes = ("file", "pipe", "pty") if seed < 20 else ("file",)
-    run_case("random-%04d" % seed, random_board(seed), ["/F:REPORT.LST"] +
-             (["/BUBBLE"] if seed % 3 == 0 else []), None, modes)
+    sort = ["/BUBBLE"] if seed % 3 == 0 else []
+    if seed % 4 == 2:
+        # The printer's 80-column breaks, on the same kinds of records.
+        run_case("random-%04d" % seed, with_printer_file(random_board(seed)), sort,
+                 {"ROLLCALL_LPT1": "@WORK@/LPT.OUT"}, modes, ("LPT.OUT",))
+    else:
+        run_case("random-%04d" % seed, random_board(seed),
+                 ["/F:REPORT.LST"] + sort, None, modes)
 
 shutil.rmtree(scratch, ignore_errors=True)
 print("outputs in", outdir)

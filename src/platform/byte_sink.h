@@ -13,10 +13,14 @@ class ByteSink {
   // Passes all of `bytes` on, or throws.
   virtual void write(std::string_view bytes) = 0;
 
+  // How a print statement ended: with a line end, or leaving its line open
+  // for the next (a counter redrawn in place).
+  enum class StatementEnd { kLineEnded, kLineOpen };
+
   // A print statement has ended with the bytes written so far. A sink that
-  // gathers a statement's items delivers them now; the others pass them on
-  // as they come and have nothing to do. A wrapper passes it on.
-  virtual void endStatement() {}
+  // gathers a statement's items may deliver them now; the others pass them
+  // on as they come and have nothing to do. A wrapper passes it on.
+  virtual void endStatement(StatementEnd /*end*/) {}
 
   // Delivers everything the sink has gathered, if it gathers at all. The
   // run asks for it at every ending and before every wait. A wrapper passes

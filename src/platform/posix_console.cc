@@ -168,9 +168,8 @@ PosixConsole::PosixConsole(int inputFd)
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       inputIsTerminal_(isatty(inputFd) == 1) {
   output_ = std::make_unique<GatheringSink>(
-      *standardOutput_, outputIsTerminal_
-                            ? GatheringSink::Delivery::kEveryStatement
-                            : GatheringSink::Delivery::kWhenFull);
+      *standardOutput_, outputIsTerminal_ ? GatheringSink::Delivery::kByTime
+                                          : GatheringSink::Delivery::kWhenFull);
 }
 
 PosixConsole::~PosixConsole() {

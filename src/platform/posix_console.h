@@ -12,9 +12,10 @@ namespace rollcall {
 // three abort keys, since the terminal sends Ctrl-C, Ctrl-Shift-C and Ctrl-C
 // with Caps Lock as the same byte.
 //
-// Standard output is written a print statement at a time when it is a
-// terminal; redirected to a file or a pipe, it is gathered into writes of a
-// few KB (see GatheringSink), which the run flushes at every ending and
+// Standard output is gathered (see GatheringSink): on a terminal each
+// statement that ends its line is written as it ends and the counters
+// redrawn in place at most once a screen frame; redirected to a file or a
+// pipe, into writes of a few KB. The run flushes it at every ending and
 // before every wait.
 //
 // Not copyable; one per process, since signal dispositions are the

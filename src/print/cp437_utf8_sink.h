@@ -38,7 +38,7 @@ class Cp437Utf8Sink : public ByteSink {
   Cp437Utf8Sink(std::unique_ptr<ByteSink> target, Delivery delivery);
 
   void write(std::string_view bytes) override;
-  void endStatement() override { target_->endStatement(); }
+  void endStatement(StatementEnd end) override { target_->endStatement(end); }
   // A disk file's partial block waits for the close: the file still gets
   // whole blocks.
   void flush() override { target_->flush(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "print/file_column.h"
 #include "print/number_text.h"
 
 namespace rollcall {
@@ -12,27 +13,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20; }
-
-// The column of a file line after `bytes`: each printable byte adds one, a
-// carriage return starts again at 0. Most texts hold no control byte, so
-// they are passed over eight bytes at a time.
-int ColumnAfter(std::string_view bytes, int column) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    // Nonzero exactly when some byte of the word is below 0x20.
-    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
-  }
-  column += static_cast<int>(i);
-  for (; i < bytes.size(); ++i) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    column = byte == '\r' ? 0 : column + IsPrintable(byte);
-  }
-  return column;
-}
 
 bool HasControlByte(std::string_view bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
@@ -65,12 +45,29 @@ PrintChannel PrintChannel::File(ByteSink& sink) {
 void PrintChannel::printText(std::string_view text) {
   if (blockWrites_) {
     // A disk file: no width to fit, nothing delivered until a block fills.
-    column = ColumnAfter(text, column);
+    column = FileColumnAfter(text, column);
     emit(text);
     return;
   }
   printItem(text);
   deliverItem();
+}
+
+void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
+  column = columnAfter;
+  emit(bytes);
+}
+
+void PrintChannel::printComposedLine(std::string_view line) {
+  column = 0;
+  if (blockWrites_ && line.size() < kFileBufferSize - blockUsed_) {
+    // Most lines fit in what is left of the block.
+    std::memcpy(block_.data() + blockUsed_, line.data(), line.size());
+    blockUsed_ += line.size();
+    return;
+  }
+  emit(line);
+  endStatementWith(ByteSink::StatementEnd::kLineEnded);
 }
 
 void PrintChannel::printNumber(std::int16_t value) {
@@ -138,7 +135,7 @@ void PrintChannel::endLine() {
   emitLineEnd();
   // Everything but a disk file, a character device among them, receives
   // each statement as it ends.
-  endStatement();
+  endStatementWith(ByteSink::StatementEnd::kLineEnded);
 }
 
 void PrintChannel::moveToColumnOne() {
@@ -151,10 +148,10 @@ void PrintChannel::moveToColumnOne() {
   deliverItem();
 }
 
-void PrintChannel::endStatement() {
+void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   if (blockWrites_) return;
   flush();
-  sink_->endStatement();
+  sink_->endStatement(end);
 }
 
 void PrintChannel::deliverGathered() {
@@ -165,7 +162,7 @@ void PrintChannel::deliverGathered() {
 void PrintChannel::writeTracked(std::string_view bytes) {
   if (kind_ == Kind::kFile) {
     // A file line never breaks; only a carriage return moves its column.
-    column = ColumnAfter(bytes, column);
+    column = FileColumnAfter(bytes, column);
     emit(bytes);
     return;
   }
@@ -243,8 +240,9 @@ void PrintChannel::emit(std::string_view bytes) {
 }
 
 void PrintChannel::deliverItem() {
-  // The console and the printer receive every item as it is written.
-  if (kind_ != Kind::kFile) flush();
+  // The printer receives every item as it is written. The console's items
+  // wait for the end of their statement, which its sink gathers anyway.
+  if (kind_ == Kind::kPrinter) flush();
 }
 
 void PrintChannel::flush() {

@@ -58,7 +58,18 @@ class PrintChannel {
   // Ends a statement that leaves its line open, as endLine ends one that
   // closes it: the sink learns where each statement ends (ByteSink::
   // endStatement), so that a terminal can show it in one write.
-  void endStatement();
+  void endStatement() { endStatementWith(ByteSink::StatementEnd::kLineOpen); }
+
+  // A file has no width and breaks no line, so a statement for it can be
+  // laid out whole beforehand (ComposedLine does).
+  bool takesComposedText() const { return kind_ == Kind::kFile; }
+  // File channels only: `bytes` as printText would write them, with
+  // `columnAfter` the column they leave, already counted by the caller.
+  void printComposed(std::string_view bytes, int columnAfter);
+  // File channels only: the rest of a composed statement, `line`, which
+  // ends with the line end, and the end of the statement, as printText of
+  // its bytes and endLine would write them.
+  void printComposedLine(std::string_view line);
 
   // Delivers what the channel still holds. Does not close the sink.
   void flush();
@@ -85,6 +96,7 @@ class PrintChannel {
  private:
   PrintChannel(Kind kind, ByteSink& sink, int lineWidth, bool smartTerminal);
 
+  void endStatementWith(ByteSink::StatementEnd end);
   void printItem(std::string_view text);
   // `text` lies at the start of `buffer`, which has room behind it.
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/abort_signal.h"
+#include "print/composed_line.h"
 #include "print/print_line.h"
 
 namespace rollcall {
@@ -14,13 +15,14 @@ void CounterLine(PrintChannel& report, std::string_view firstLabel,
                  std::int32_t first, std::string_view secondLabel,
                  std::int32_t second) {
   LookForAbort();
-  report.tabTo(2);
-  report.printText(firstLabel);
-  report.printNumber(first);
-  report.tabTo(24);
-  report.printText(secondLabel);
-  report.printNumber(second);
-  report.endLine();
+  ComposedLine line(report);
+  line.tabTo(2);
+  line.label(firstLabel);
+  line.number(first);
+  line.tabTo(24);
+  line.label(secondLabel);
+  line.number(second);
+  line.endLine();
 }
 
 }  // namespace
@@ -29,44 +31,64 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
                     PrintChannel& report) {
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
-  static const std::string kRule(79, '*');
-  PrintLine(report, kRule);
-
-  PrintLine(report, "");
+  LookForAbort();
+  {
+    static const std::string kRule(79, '*');
+    ComposedLine line(report);
+    line.label(kRule);
+    line.endLine();
+  }
 
   LookForAbort();
-  report.printText("User Name: ");
-  report.printText(record.userName);
-  report.tabTo(40);
-  report.printText("Security Level:");
-  report.printNumber(record.securityLevel);
-  report.endLine();
-
-  PrintLine(report, " ");
+  ComposedLine(report).endLine();
 
   LookForAbort();
-  report.tabTo(2);
-  report.printText("Phone: ");
-  report.printText(record.phone);
-  report.tabTo(23);
-  report.printText("Address: ");
-  report.printText(record.address);
-  report.tabTo(62);
-  report.printText("Password: ");
-  report.printText(kPasswordMask);
-  report.endLine();
+  {
+    ComposedLine line(report);
+    line.label("User Name: ");
+    line.text(record.userName);
+    line.tabTo(40);
+    line.label("Security Level:");
+    line.number(record.securityLevel);
+    line.endLine();
+  }
 
   LookForAbort();
-  report.tabTo(2);
-  report.printText("Last on: ");
-  report.printText(record.lastOn);
-  report.tabTo(24);
-  report.printText("Times on:");
-  report.printNumber(record.timesOn);
-  report.tabTo(39);
-  report.printText("Birth date: ");
-  report.printText(record.birthDate);
-  report.endLine();
+  {
+    ComposedLine line(report);
+    line.label(" ");
+    line.endLine();
+  }
+
+  LookForAbort();
+  {
+    ComposedLine line(report);
+    line.tabTo(2);
+    line.label("Phone: ");
+    line.text(record.phone);
+    line.tabTo(23);
+    line.label("Address: ");
+    line.text(record.address);
+    line.tabTo(62);
+    line.label("Password: ");
+    line.label(kPasswordMask);
+    line.endLine();
+  }
+
+  LookForAbort();
+  {
+    ComposedLine line(report);
+    line.tabTo(2);
+    line.label("Last on: ");
+    line.text(record.lastOn);
+    line.tabTo(24);
+    line.label("Times on:");
+    line.number(record.timesOn);
+    line.tabTo(39);
+    line.label("Birth date: ");
+    line.text(record.birthDate);
+    line.endLine();
+  }
 
   CounterLine(report, "Uploads:", record.uploads,
               "Downloads:", record.downloads);

@@ -28,18 +28,21 @@ void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
 
   PrintLine(console, "");
 
+  SortKeyBuffer key;
   for (std::int32_t i = 1; i <= count; ++i) {
     LookForAbort();
     if ((i - 1) % kRecordsPerBlock == 0) {
       file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
     }
-    file.readRecord(i, buffer);
+    // The key needs the name alone; the report pass decodes the records
+    // it prints.
+    buffer.userName.assign(file.readUserName(i));
     LookForAbort();
     console.moveToColumnOne();
     console.printText("Reading Record");
     console.printNumber(static_cast<float>(i));
     console.endStatement();
-    index.setEntry(i, SortKey(buffer.userName), static_cast<float>(i));
+    index.setEntry(i, SortKeyInto(buffer.userName, key), static_cast<float>(i));
   }
 }
 

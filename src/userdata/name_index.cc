@@ -46,22 +46,47 @@ NameParts SplitUserName(std::string_view userName) {
   if (last == std::string_view::npos) return {};
   std::string_view trimmed = userName.substr(0, last + 1);
   trimmed.remove_prefix(trimmed.find_first_not_of(' '));
-
   std::size_t space = trimmed.find(' ');
   if (space == std::string_view::npos) return {{}, trimmed, true};
   return {trimmed.substr(0, space), trimmed.substr(space + 1), false};
 }
 
-std::string SortKey(std::string_view userName) {
+namespace {
+
+// The two halves of a key: the rest of the name, then its first word; a
+// name of one word gives itself twice.
+struct KeyHalves {
+  std::string_view front;
+  std::string_view back;
+};
+
+KeyHalves HalvesOf(std::string_view userName) {
   const NameParts parts = SplitUserName(userName);
-  std::string key;
-  if (parts.oneWord) {
-    key.reserve(parts.rest.size() * 2);
-    key.append(parts.rest).append(parts.rest);
-  } else {
-    key.reserve(parts.rest.size() + parts.first.size());
-    key.append(parts.rest).append(parts.first);
+  return {parts.rest, parts.oneWord ? parts.rest : parts.first};
+}
+
+}  // namespace
+
+std::string_view SortKeyInto(std::string_view userName, SortKeyBuffer& out) {
+  const KeyHalves halves = HalvesOf(userName);
+  if (halves.front.size() + halves.back.size() > out.size()) {
+    throw RunError("Out of string space");
   }
+  if (!halves.front.empty()) {
+    std::memcpy(out.data(), halves.front.data(), halves.front.size());
+  }
+  if (!halves.back.empty()) {
+    std::memcpy(out.data() + halves.front.size(), halves.back.data(),
+                halves.back.size());
+  }
+  return std::string_view(out.data(), halves.front.size() + halves.back.size());
+}
+
+std::string SortKey(std::string_view userName) {
+  const KeyHalves halves = HalvesOf(userName);
+  std::string key;
+  key.reserve(halves.front.size() + halves.back.size());
+  key.append(halves.front).append(halves.back);
   return key;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,5 +69,11 @@ NameParts SplitUserName(std::string_view userName);
 // 0x20); the rest after the first space followed by the part before it; a
 // name without a space doubled. Case and every other byte are kept.
 std::string SortKey(std::string_view userName);
+
+// The same key, spelled into `out`; the view points into it. Throws
+// RunError "Out of string space" for a key longer than the buffer, which no
+// stored name (30 bytes at most) gives.
+using SortKeyBuffer = std::array<char, NameIndex::kLongestKey>;
+std::string_view SortKeyInto(std::string_view userName, SortKeyBuffer& out);
 
 }  // namespace rollcall

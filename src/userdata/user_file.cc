@@ -40,6 +40,18 @@ void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
   DecodeUserRecordInto(bytes_, buffer);
 }
 
+std::string_view UserFile::readUserName(std::int32_t n) {
+  using namespace record_layout;
+  if (n < 1) throw RunError("Bad record number");
+  // The length byte and the text area, which lie first in the record.
+  static_assert(kUserNameLength == 0 && kUserNameText == 1);
+  constexpr std::size_t kNameBytes = kUserNameText + kUserNameWidth;
+  file_->readAt(RecordOffset(n), std::span<char>(bytes_.data(), kNameBytes));
+  std::size_t length = static_cast<unsigned char>(bytes_[kUserNameLength]);
+  if (length > kUserNameWidth) length = kUserNameWidth;
+  return std::string_view(bytes_.data() + kUserNameText, length);
+}
+
 void UserFile::readAhead(std::int32_t first, std::int32_t last) {
   if (first < 1 || last < first) return;
   file_->readAhead(

@@ -32,6 +32,11 @@ class UserFile {
   // Throws RunError "Bad record number" for n below 1.
   void readRecord(std::int32_t n, UserRecord& buffer);
 
+  // Reads only the name of record n (from 1), for the index pass: the
+  // userName text as readRecord would give it. The view lies in the file's
+  // own buffer and holds until the next read. Throws as readRecord does.
+  std::string_view readUserName(std::int32_t n);
+
   // Records `first` to `last` (from 1) are read next: the file may read
   // them at once and serve their reads from memory. The results are those
   // of reading each of them now.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/memory_sink.h"
 
@@ -11,6 +13,16 @@ namespace {
 
 using testing::MemorySink;
 using Delivery = GatheringSink::Delivery;
+using End = ByteSink::StatementEnd;
+using Time = std::chrono::steady_clock::time_point;
+
+// A clock that moves only when the test moves it.
+struct FakeClock {
+  Time now{std::chrono::seconds(100)};
+  GatheringSink::Clock clock() {
+    return [this] { return now; };
+  }
+};
 
 TEST(GatheringSinkTest, RedirectedOutputGoesOutInWritesOfAFewKB) {
   MemorySink sink;
@@ -19,7 +31,7 @@ TEST(GatheringSinkTest, RedirectedOutputGoesOutInWritesOfAFewKB) {
   for (int i = 1; i <= 1000; ++i) {
     const std::string statement = "Reading Record " + std::to_string(i) + " ";
     gathered.write(statement);
-    gathered.endStatement();
+    gathered.endStatement(i % 2 == 0 ? End::kLineEnded : End::kLineOpen);
     all += statement;
   }
   // Statement ends deliver nothing; a full buffer does.
@@ -35,19 +47,69 @@ TEST(GatheringSinkTest, RedirectedOutputGoesOutInWritesOfAFewKB) {
   EXPECT_EQ(sink.bytes, all);
 }
 
-TEST(GatheringSinkTest, TerminalGetsEachStatementInOneWrite) {
+TEST(GatheringSinkTest, TerminalGetsEachEndedLineAtOnceInOneWrite) {
   MemorySink sink;
-  GatheringSink gathered(sink, Delivery::kEveryStatement);
+  FakeClock time;
+  GatheringSink gathered(sink, Delivery::kByTime, time.clock());
   for (int i = 1; i <= 3; ++i) {
-    gathered.write("\r");
-    gathered.write("Reading Record");
+    gathered.write("Total Entries:");
     gathered.write(" " + std::to_string(i) + " ");
+    gathered.write("\r\n");
     EXPECT_EQ(sink.writes.size(), static_cast<std::size_t>(i - 1));
-    gathered.endStatement();
+    // The clock stands still: a line that ends goes out all the same.
+    gathered.endStatement(End::kLineEnded);
   }
-  EXPECT_EQ(sink.writes, (std::vector<std::string>{"\rReading Record 1 ",
-                                                   "\rReading Record 2 ",
-                                                   "\rReading Record 3 "}));
+  EXPECT_EQ(sink.writes, (std::vector<std::string>{"Total Entries: 1 \r\n",
+                                                   "Total Entries: 2 \r\n",
+                                                   "Total Entries: 3 \r\n"}));
+}
+
+TEST(GatheringSinkTest, TerminalGetsTheCounterOncePerScreenFrame) {
+  MemorySink sink;
+  FakeClock time;
+  GatheringSink gathered(sink, Delivery::kByTime, time.clock());
+  std::string all;
+  std::vector<Time> writtenAt;
+  std::size_t writes = 0;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string statement = "\rReading Record " + std::to_string(i) + " ";
+    gathered.write(statement);
+    all += statement;
+    gathered.endStatement(End::kLineOpen);
+    if (sink.writes.size() != writes) {
+      writes = sink.writes.size();
+      writtenAt.push_back(time.now);
+      // Whole statements only, the latest one last.
+      EXPECT_TRUE(sink.bytes.ends_with(statement)) << i;
+    }
+    time.now += std::chrono::milliseconds(1);
+  }
+  // The first counter at once, then one write a frame: 200 ms, 17 ms apart.
+  ASSERT_EQ(writtenAt.size(), 12u);
+  for (std::size_t w = 1; w < writtenAt.size(); ++w) {
+    EXPECT_GE(writtenAt[w] - writtenAt[w - 1], GatheringSink::kScreenInterval);
+    EXPECT_LT(writtenAt[w] - writtenAt[w - 1],
+              GatheringSink::kScreenInterval + std::chrono::milliseconds(1));
+  }
+  // The status line after the counter takes what is left with it.
+  gathered.write("Reading Completed\r\n");
+  gathered.endStatement(End::kLineEnded);
+  EXPECT_EQ(sink.bytes, all + "Reading Completed\r\n");
+  EXPECT_TRUE(sink.writes.back().starts_with("\rReading Record "));
+}
+
+TEST(GatheringSinkTest, TerminalCounterGoesOutAtAFlush) {
+  MemorySink sink;
+  FakeClock time;
+  GatheringSink gathered(sink, Delivery::kByTime, time.clock());
+  gathered.write("\rSort Pass Number 1 ");
+  gathered.endStatement(End::kLineOpen);
+  gathered.write("\rSort Pass Number 2 ");
+  gathered.endStatement(End::kLineOpen);
+  EXPECT_EQ(sink.bytes, "\rSort Pass Number 1 ");
+  // Before a long stretch without output (the sort, a wait, the end).
+  gathered.flush();
+  EXPECT_EQ(sink.bytes, "\rSort Pass Number 1 \rSort Pass Number 2 ");
 }
 
 TEST(GatheringSinkTest, LargeWriteFollowsWhatWasGatheredInOrder) {

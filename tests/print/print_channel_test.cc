@@ -116,6 +116,7 @@ TEST(PrintChannelTest, EmptyItemWritesNothingEvenAtTheEndOfALine) {
   PrintChannel console = PrintChannel::Console(sink, false);
   console.printText(std::string(80, 'z'));
   console.printText("");
+  console.endStatement();
   EXPECT_EQ(sink.bytes, std::string(80, 'z'));
   EXPECT_EQ(console.column, 80);
 }
@@ -126,6 +127,7 @@ TEST(PrintChannelTest, ConsoleLineOfEightyEndsWithOneLineEnd) {
   console.printText(std::string(80, 'z'));
   console.endLine();
   console.printText(std::string(81, 'w'));
+  console.endStatement();
   EXPECT_EQ(sink.bytes,
             std::string(80, 'z') + "\r\n" + std::string(80, 'w') + "\r\nw");
 }
@@ -149,6 +151,7 @@ TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
       console->moveToColumnOne();
       console->printText("Reading Record");
       console->printNumber(static_cast<float>(i));
+      console->endStatement();
     }
   }
   std::string redraws;
@@ -156,6 +159,8 @@ TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
     redraws += "\rReading Record " + std::to_string(i) + " ";
   }
   EXPECT_EQ(terminalSink.bytes, redraws);
+  // Each statement reaches the console's sink in one write.
+  EXPECT_EQ(terminalSink.writes.size(), 6u);
   EXPECT_EQ(terminal.column, 17);
   // Redirected: the redraws follow one another, broken by the fit rule.
   EXPECT_EQ(redirectedSink.bytes,

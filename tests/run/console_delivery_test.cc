@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -21,11 +23,16 @@ using testing::FakeConsole;
 using testing::MemoryFileSystem;
 using testing::MemorySink;
 
-// A console whose output is gathered as a redirected standard output is;
-// `screen` holds what has been delivered.
+// A console whose output is gathered as a redirected standard output is, or
+// as a terminal's is on a clock that stands still; `screen` holds what has
+// been delivered.
 class GatheringConsole : public FakeConsole {
  public:
-  GatheringConsole() : gathered_(screen, GatheringSink::Delivery::kWhenFull) {}
+  explicit GatheringConsole(
+      GatheringSink::Delivery delivery = GatheringSink::Delivery::kWhenFull)
+      : gathered_(screen, delivery, [] {
+          return std::chrono::steady_clock::time_point(std::chrono::seconds(1));
+        }) {}
   ByteSink& output() override { return gathered_; }
 
   MemorySink screen;
@@ -110,6 +117,48 @@ TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
     EXPECT_EQ(gathering.screen.bytes, plain.sink.bytes);
     // Gathered: far fewer writes than statements.
     EXPECT_LT(gathering.screen.writes.size(), 10u);
+  }
+}
+
+TEST_F(ConsoleDeliveryTest, TerminalShowsEveryLineAsItEndsAndTheCounterWithIt) {
+  const std::vector<std::string> argumentLists[] = {{"/F:OUT"},
+                                                    {"/BUBBLE", "/F:OUT"}};
+  for (const auto& arguments : argumentLists) {
+    SCOPED_TRACE(arguments.front());
+    MemoryFileSystem plainFiles;
+    plainFiles.files["pxusers.dat"] = Users(300);
+    FakeConsole plain;
+    plain.terminalOutput = true;
+    ASSERT_EQ(RunRollcall(arguments, plainFiles, plain), 0);
+
+    MemoryFileSystem files;
+    files.files["pxusers.dat"] = Users(300);
+    GatheringConsole terminal(GatheringSink::Delivery::kByTime);
+    terminal.terminalOutput = true;
+    ASSERT_EQ(RunRollcall(arguments, files, terminal), 0);
+    EXPECT_EQ(terminal.screen.bytes, plain.sink.bytes);
+    // The clock stands still, so after the first counter the others wait
+    // for the status line that follows them; every other write is one line.
+    std::size_t counters = 0;
+    for (const std::string& write : terminal.screen.writes) {
+      if (write.starts_with("\rReading Record ")) {
+        ++counters;
+        // Whole statements, when a full buffer sends them.
+        const bool wholeCounter =
+            write.ends_with(" ") &&
+            std::isdigit(static_cast<unsigned char>(write[write.size() - 2]));
+        EXPECT_TRUE(wholeCounter || write.ends_with("Reading Record 300 "
+                                                    "Reading Completed\r\n"))
+            << write;
+      } else if (write.starts_with("\rSort Pass Number")) {
+        EXPECT_EQ(write, "\rSort Pass Number 1 ");
+      } else {
+        EXPECT_TRUE(write.ends_with("\r\n")) << write;
+        EXPECT_EQ(write.find("\r\n"), write.size() - 2) << write;
+      }
+    }
+    // 300 counters of about 19 bytes: two writes.
+    EXPECT_EQ(counters, 2u);
   }
 }
 

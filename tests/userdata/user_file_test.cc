@@ -102,6 +102,31 @@ TEST(UserFileTest, ReadsRecordNFromItsOffsetWithZerosPastTheEnd) {
   EXPECT_EQ(buffer.securityLevel, 0);
 }
 
+TEST(UserFileTest, NameAloneIsTheNameOfTheWholeRecord) {
+  // Length bytes of 0, within, at and past the area; a record cut short
+  // inside its name; a missing one.
+  std::string bytes = board::UserFile({RecordBuilder()});
+  for (int length : {7, 30, 31, 200, 255}) {
+    std::string record = RecordBuilder().userName("Ann Lee").str();
+    record[0] = static_cast<char>(length);
+    for (int i = 8; i <= 30; ++i) record[i] = static_cast<char>('a' + i % 26);
+    bytes += record;
+  }
+  bytes += RecordBuilder().userName("Tess Harrow").str().substr(0, 6);
+  testing::MemoryFileSystem fs;
+  fs.files["pxusers.dat"] = bytes;
+  UserFile file = UserFile::Open(fs, "");
+  UserRecord whole;
+  for (std::int32_t n = 1; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    file.readRecord(n, whole);
+    EXPECT_EQ(file.readUserName(n), whole.userName);
+  }
+  // The length byte of 11 counts the zeros past the end.
+  EXPECT_EQ(file.readUserName(7), std::string("Tess \0\0\0\0\0\0", 11));
+  EXPECT_THROW(file.readUserName(0), RunError);
+}
+
 TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
   testing::MemoryFileSystem fs;
   fs.files["pxusers.dat"] = RecordBuilder().userName("Orrin Vale").str();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace rollcall {
+
+// The column of a file line after `bytes`: each printable byte (0x20 and up)
+// adds one, a carriage return starts again at 0, every other control byte
+// takes no column. Most texts hold no control byte, so they are passed over
+// eight bytes at a time.
+inline int FileColumnAfter(std::string_view bytes, int column) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    // Nonzero exactly when some byte of the word is below 0x20.
+    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
+  }
+  column += static_cast<int>(i);
+  for (; i < bytes.size(); ++i) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    column = byte == '\r' ? 0 : column + (byte >= 0x20);
+  }
+  return column;
+}
+
+}  // namespace rollcall
