@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -53,9 +55,14 @@ SqliteWriter::~SqliteWriter() {
 }
 
 void SqliteWriter::fail() {
-  std::string message =
-      shownName_ + ": " +
-      (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+  if (db_ == nullptr) throw RunError(shownName_ + ": out of memory");
+  std::string message = shownName_ + ": " + sqlite3_errmsg(db_);
+  // The library's message may name a consequence ("attempt to write a
+  // readonly database" after the file could not be opened for writing);
+  // the host's error that caused it is the fault to be mended.
+  if (const int error = sqlite3_system_errno(db_); error != 0) {
+    message += std::string(" (") + std::strerror(error) + ")";
+  }
   throw RunError(message);
 }
 
