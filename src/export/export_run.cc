@@ -1,5 +1,6 @@
 #include "export/export_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -115,14 +116,17 @@ int Export(const ExportOptions& options) {
 
 }  // namespace
 
-int RunExport(const std::vector<std::string>& arguments) {
-  const ParsedExportOptions parsed = ParseExportOptions(arguments);
-  if (!parsed.error.empty()) {
-    Complain(parsed.error);
-    WriteStandardError("Try 'rollcall-export --help' for more information.\n");
-    return 2;
-  }
+int RunExport(int argc, char** argv) {
+  // Every allocation, the first included, may fail.
   try {
+    const ParsedExportOptions parsed = ParseExportOptions(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (!parsed.error.empty()) {
+      Complain(parsed.error);
+      WriteStandardError(
+          "Try 'rollcall-export --help' for more information.\n");
+      return 2;
+    }
     if (parsed.options.help || parsed.options.version) {
       ExportOutput output = ExportOutput::StandardOutput(BoardFileGuard());
       output.write(parsed.options.help
@@ -139,7 +143,8 @@ int RunExport(const std::vector<std::string>& arguments) {
     Complain(error.what());
     return 1;
   } catch (const std::bad_alloc&) {
-    Complain("out of memory");
+    // Written without allocating: there may be no memory for the message.
+    WriteStandardError("rollcall-export: out of memory\n");
     return 1;
   }
 }

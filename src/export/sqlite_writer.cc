@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -31,31 +33,48 @@ constexpr const char* kIndexes =
 
 SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
     : shownName_(std::move(shownName)) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-      SQLITE_OK) {
-    fail();
-  }
-  // The file is new and is thrown away whole when anything fails, so the
-  // journal need not reach the disk; the file is synced before its rename.
-  run("PRAGMA journal_mode = MEMORY");
-  run("PRAGMA synchronous = OFF");
-  run(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-  run("BEGIN");
-  run(kCreateTable);
-  if (sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK) {
-    fail();
+  // A constructor that throws runs no destructor: the connection, which
+  // the library hands out even when the opening fails, is closed here.
+  try {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+      fail();
+    }
+    // The file is new and is thrown away whole when anything fails, so the
+    // journal need not reach the disk; the file is synced before its
+    // rename.
+    run("PRAGMA journal_mode = MEMORY");
+    run("PRAGMA synchronous = OFF");
+    run(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    run("BEGIN");
+    run(kCreateTable);
+    if (sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK) {
+      fail();
+    }
+  } catch (...) {
+    close();
+    throw;
   }
 }
 
-SqliteWriter::~SqliteWriter() {
+SqliteWriter::~SqliteWriter() { close(); }
+
+void SqliteWriter::close() {
   sqlite3_finalize(insert_);
+  insert_ = nullptr;
   sqlite3_close(db_);
+  db_ = nullptr;
 }
 
 void SqliteWriter::fail() {
-  std::string message =
-      shownName_ + ": " +
-      (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+  if (db_ == nullptr) throw RunError(shownName_ + ": out of memory");
+  std::string message = shownName_ + ": " + sqlite3_errmsg(db_);
+  // The library's message may name a consequence ("attempt to write a
+  // readonly database" after the file could not be opened for writing);
+  // the host's error that caused it is the fault to be mended.
+  if (const int error = sqlite3_system_errno(db_); error != 0) {
+    message += std::string(" (") + std::strerror(error) + ")";
+  }
   throw RunError(message);
 }
 

@@ -31,6 +31,9 @@ class SqliteWriter : public RowWriter {
  private:
   void run(const char* statement);
   [[noreturn]] void fail();
+  // Finalizes the statement and closes the connection, whatever state
+  // they are in.
+  void close();
 
   std::string shownName_;
   sqlite3* db_ = nullptr;

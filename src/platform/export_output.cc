@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/read_only_board.h"
 #include "platform/run_error.h"
@@ -26,11 +25,9 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The mode of a new file: that of the file it replaces, or what the umask
-// leaves of 0666.
-mode_t NewFileMode(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0) return status.st_mode & 07777;
+// The mode of a new file that replaces nothing: what the umask leaves of
+// 0666.
+mode_t FreshFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -59,8 +56,12 @@ ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
   } catch (const RunError& error) {
     throw RunError(path + ": " + error.what() + " (a board file)");
   }
+  // Only a name that is not there is free to be taken: a file whose
+  // status cannot be read may be a device, which a rename would replace.
   struct stat status;
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) throw RunError(HostFileMessage(path, errno));
+  if (exists && !S_ISREG(status.st_mode)) {
     if (S_ISDIR(status.st_mode)) {
       throw RunError(HostFileMessage(path, EISDIR));
     }
@@ -72,16 +73,18 @@ ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
     output.writeFd_ = fd;
     return output;
   }
-  std::string pattern = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  // The name is in place before the file is made, so that nothing that
+  // fails after (an allocation included) leaves the file behind.
+  std::string name = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  output.guard_ = std::move(guard);
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw RunError(HostFileMessage(path, errno));
   output.fd_ = FileDescriptor(fd);
   output.writeFd_ = fd;
-  output.newPath_ = name.data();
-  output.guard_ = std::move(guard);
-  ::fchmod(fd, NewFileMode(path));
+  output.newPath_ = std::move(name);
+  // The new file takes the mode of the one it replaces.
+  const mode_t mode = exists ? status.st_mode & 07777 : FreshFileMode();
+  if (::fchmod(fd, mode) != 0) throw RunError(HostFileMessage(path, errno));
   return output;
 }
 
@@ -128,13 +131,16 @@ void ExportOutput::commit() {
   } catch (const RunError& error) {
     throw RunError(name_ + ": " + error.what() + " (a board file)");
   }
+  // Once the file is renamed the export has succeeded: nothing after may
+  // fail, an allocation included, so the folder's name is made before.
+  const std::string folderName = FolderOf(name_);
   LookForAbort();
   if (::rename(newPath_.c_str(), name_.c_str()) != 0) {
     throw RunError(HostFileMessage(name_, errno));
   }
   committed_ = true;
   const int folder =
-      ::open(FolderOf(name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -7,7 +7,9 @@
 //
 //   ROLLCALL_FAULT_FUNCTION  the function: open, opendir, readdir, lstat,
 //                            stat, fstat, pread, write, close, ftruncate,
-//                            fcntl, poll, pipe2, fork or malloc
+//                            fcntl, poll, pipe2, fork, malloc, pwrite,
+//                            read, fsync, fchmod, mkostemp, rename or
+//                            unlink
 //   ROLLCALL_FAULT_CALL      N, counted from 1
 //   ROLLCALL_FAULT_ERRNO     the errno to fail with, or "short": the call is
 //                            made for half its bytes (a read or a write of
@@ -51,13 +53,21 @@ enum Function {
   kPipe2,
   kFork,
   kMalloc,
+  kPwrite,
+  kRead,
+  kFsync,
+  kFchmod,
+  kMkostemp,
+  kRename,
+  kUnlink,
   kFunctionCount
 };
 
 static const char* const kNames[kFunctionCount] = {
     "open",  "opendir", "readdir",   "lstat", "stat",  "fstat",
     "pread", "write",   "close",     "ftruncate",      "fcntl",
-    "poll",  "pipe2",   "fork",      "malloc"};
+    "poll",  "pipe2",   "fork",      "malloc", "pwrite", "read",
+    "fsync", "fchmod",  "mkostemp",  "rename", "unlink"};
 
 // Set while the program's main runs in this process.
 static int gCounting = 0;
@@ -253,6 +263,86 @@ ssize_t write(int fd, const void* bytes, size_t size) {
   if (action == 2) size = Shortened(size);
   ssize_t (*real)(int, const void*, size_t) = Next("write");
   return real(fd, bytes, size);
+}
+
+#define PWRITE(NAME)                                              \
+  ssize_t NAME(int fd, const void* bytes, size_t size, off_t at) { \
+    const int action = Decide(kPwrite, NULL, fd);                 \
+    if (action == 1) {                                            \
+      errno = gErrno;                                             \
+      return -1;                                                  \
+    }                                                             \
+    if (action == 2) size = Shortened(size);                      \
+    ssize_t (*real)(int, const void*, size_t, off_t) = Next(#NAME); \
+    return real(fd, bytes, size, at);                             \
+  }
+PWRITE(pwrite)
+PWRITE(pwrite64)
+
+ssize_t read(int fd, void* bytes, size_t size) {
+  const int action = Decide(kRead, NULL, fd);
+  if (action == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  if (action == 2) size = Shortened(size);
+  ssize_t (*real)(int, void*, size_t) = Next("read");
+  return real(fd, bytes, size);
+}
+
+#define BY_FD(NAME, FUNCTION)                \
+  int NAME(int fd) {                         \
+    if (Decide(FUNCTION, NULL, fd) == 1) {   \
+      errno = gErrno;                        \
+      return -1;                             \
+    }                                        \
+    int (*real)(int) = Next(#NAME);          \
+    return real(fd);                         \
+  }
+BY_FD(fsync, kFsync)
+BY_FD(fdatasync, kFsync)
+
+int fchmod(int fd, mode_t mode) {
+  if (Decide(kFchmod, NULL, fd) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(int, mode_t) = Next("fchmod");
+  return real(fd, mode);
+}
+
+// Every form of a temporary file made from a template counts as one
+// function; a failing call creates nothing.
+#define TEMPORARY(NAME, PARAMETERS, ARGUMENTS)   \
+  int NAME PARAMETERS {                          \
+    if (Decide(kMkostemp, pattern, -1) == 1) {   \
+      errno = gErrno;                            \
+      return -1;                                 \
+    }                                            \
+    int (*real) PARAMETERS = Next(#NAME);        \
+    return real ARGUMENTS;                       \
+  }
+TEMPORARY(mkostemp, (char* pattern, int flags), (pattern, flags))
+TEMPORARY(mkostemp64, (char* pattern, int flags), (pattern, flags))
+TEMPORARY(mkstemp, (char* pattern), (pattern))
+TEMPORARY(mkstemp64, (char* pattern), (pattern))
+
+int rename(const char* from, const char* to) {
+  if (Decide(kRename, to, -1) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(const char*, const char*) = Next("rename");
+  return real(from, to);
+}
+
+int unlink(const char* path) {
+  if (Decide(kUnlink, path, -1) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(const char*) = Next("unlink");
+  return real(path);
 }
 
 int close(int fd) {

@@ -9,41 +9,30 @@
 // The failing calls come from a library preloaded into the program
 // (fail_call.c), which also counts the calls of the normal run.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/board_builder.h"
+#include "faults/fault_runs.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace rollcall {
 namespace {
 
 namespace fs = std::filesystem;
 using board::RecordBuilder;
-using Clock = std::chrono::steady_clock;
+using faults::FaultCase;
+using faults::FittingMessages;
+using faults::kShort;
 
 // ---- Faults the program does not report right yet --------------------------
 
@@ -64,36 +53,6 @@ const std::set<std::string> kProgramMessages = {
     "Disk-media error",  "Device timeout",
     "Device I/O error",  "Out of memory",
     "Unprintable error"};
-
-// A fault: the errno the call fails with, or kShort for a call cut short.
-constexpr int kShort = -1;
-
-// The messages that fit a fault. A call cut short, or interrupted, must
-// never end the run: the program finishes it or tries it again.
-std::set<std::string> FittingMessages(int fault) {
-  switch (fault) {
-    case EIO:
-      return {"Disk-media error", "Device fault", "Device I/O error"};
-    case EMFILE:
-    case ENFILE:
-      return {"Too many files", "Path/File access error"};
-    case EACCES:
-    case EPERM:
-      // The printer's opening knows only the one message for its faults.
-      return {"Path/File access error", "Device unavailable"};
-    case ENOSPC:
-      return {"Disk full", "Out of paper", "Too many files"};
-    case EBADF:
-      return {"Path/File access error", "Device I/O error",
-              "Device unavailable", "Unprintable error"};
-    case ENOMEM:
-      return {"Out of memory"};
-    case EAGAIN:
-      return {"Device unavailable"};
-    default:
-      return {};
-  }
-}
 
 // What a location must name for a fault of `function`: a board file, the
 // report's target, or either.
@@ -193,34 +152,11 @@ struct RunResult {
   std::string console;
 };
 
-// The environment of the parent with `added` set.
-std::vector<std::string> EnvironmentWith(
-    const std::vector<std::pair<std::string, std::string>>& added) {
-  std::vector<std::string> result;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const std::string name = text.substr(0, text.find('='));
-    if (name.starts_with("ROLLCALL_") || name == "LD_PRELOAD" ||
-        name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS") {
-      continue;
-    }
-    result.push_back(text);
-  }
-  for (const auto& [name, value] : added) result.push_back(name + "=" + value);
-  return result;
-}
-
-// Runs the program in the board folder, without a shell: posix_spawn, as
-// the sweep starts runs from several threads at once.
+// Runs the program in the board folder.
 RunResult RunProgram(const RunFolder& folder, Target target,
                      std::vector<std::pair<std::string, std::string>> added) {
-  added.emplace_back("LD_PRELOAD", ROLLCALL_FAIL_CALL_LIBRARY);
-  // The sanitizers' runtime would refuse to come after the library; a
-  // report of theirs ends the run with a status of its own.
-  added.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0:exitcode=99");
-  added.emplace_back("UBSAN_OPTIONS", "exitcode=99");
   added.emplace_back("ROLLCALL_LPT1_TIMEOUT", "5");
-  std::vector<std::string> arguments = {ROLLCALL_BINARY};
+  std::vector<std::string> arguments;
   switch (target) {
     case Target::kReportFile:
       arguments.push_back("/F:" + std::string(kReportName));
@@ -234,88 +170,19 @@ RunResult RunProgram(const RunFolder& folder, Target target,
                          "|tee " + folder.printer().string() + " >/dev/null");
       break;
   }
-  std::vector<std::string> environment = EnvironmentWith(added);
-  std::vector<char*> argv;
-  for (std::string& word : arguments) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, folder.console().c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.board().c_str());
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, ROLLCALL_BINARY, &actions, nullptr,
-                                  argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  RunResult result;
-  if (spawned != 0) return result;
-
-  // A run that hangs is ended and failed, rather than holding the sweep.
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  for (;;) {
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid) break;
-    if (Clock::now() >= deadline && !result.hung) {
-      result.hung = true;
-      kill(pid, SIGKILL);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  result.exitStatus =
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.console = board::ReadFile(folder.console());
-  return result;
+  const faults::SpawnResult spawned = faults::RunPreloaded({ROLLCALL_BINARY,
+                                                            arguments,
+                                                            folder.board(),
+                                                            folder.console(),
+                                                            {},
+                                                            added});
+  return {spawned.exitStatus, spawned.hung, board::ReadFile(folder.console())};
 }
 
-// The processes whose command line holds `marker`, by pid.
-std::vector<std::string> ProcessesMarked(const std::string& marker) {
-  std::vector<std::string> found;
-  std::error_code error;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string line;
-    try {
-      line = board::ReadFile(entry.path() / "cmdline");
-    } catch (const std::exception&) {
-      continue;  // it ended while it was read
-    }
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(marker) != std::string::npos) {
-      found.push_back(name + ": " + line);
-    }
-  }
-  return found;
-}
-
-// Every name under `dir` with, for the board's own files, their bytes and
-// times: what a run must leave as it was.
+// Every name under the board folder with, for the board's own files,
+// their bytes and times: what a run must leave as it was.
 std::map<std::string, std::string> BoardState(const fs::path& dir) {
-  std::map<std::string, std::string> state;
-  for (const fs::directory_entry& entry :
-       fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(entry.path(), dir).string();
-    if (name == kReportName) continue;
-    std::string what;
-    struct stat status {};
-    if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-      std::ostringstream times;
-      times << status.st_mtim.tv_sec << '.' << status.st_mtim.tv_nsec << ' '
-            << status.st_ctim.tv_sec << '.' << status.st_ctim.tv_nsec << ' '
-            << status.st_mode << ' ';
-      what = times.str() + board::ReadFile(entry.path());
-    }
-    state[name] = what;
-  }
-  return state;
+  return faults::FolderState(dir, {std::string(kReportName)});
 }
 
 // The fatal-error line of a console, split into message and location;
@@ -377,24 +244,13 @@ class FaultSweep : public ::testing::Test {
     ASSERT_EQ(normalRun.exitStatus, 0) << normalRun.console;
     const std::string report = board::ReadFile(normal.report(target));
     ASSERT_NE(report.find("Total Entries: 5"), std::string::npos) << report;
-    std::map<std::string, long> counts;
-    {
-      std::ifstream in(normal.counts());
-      std::string function;
-      long count = 0;
-      while (in >> function >> count) counts[function] = count;
-    }
+    std::map<std::string, long> counts = faults::ReadCounts(normal.counts());
     ASSERT_FALSE(counts.empty()) << "the preloaded library counted nothing";
     if (target == Target::kPrinterCommand) {
       ASSERT_GT(counts["fork"], 0) << "the printer command was not started";
     }
 
-    struct Case {
-      std::string function;
-      int fault;
-      long call;
-    };
-    std::vector<Case> cases;
+    std::vector<FaultCase> cases;
     for (const Fault& fault : kSweep) {
       for (const int code : fault.faults) {
         for (long call = 1; call <= counts[fault.function]; ++call) {
@@ -403,113 +259,86 @@ class FaultSweep : public ::testing::Test {
       }
     }
 
-    std::mutex lock;
-    std::vector<std::string> failures;
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t i = next++; i < cases.size(); i = next++) {
-        const Case& one = cases[i];
-        const std::string name = one.function + "-" +
-                                 std::to_string(one.fault) + "-" +
-                                 std::to_string(one.call);
-        const RunFolder folder = NewFolder(name);
-        const auto before = BoardState(folder.board());
-        const RunResult run = RunProgram(
-            folder, target,
-            {{"ROLLCALL_FAULT_FUNCTION", one.function},
-             {"ROLLCALL_FAULT_CALL", std::to_string(one.call)},
-             {"ROLLCALL_FAULT_ERRNO",
-              one.fault == kShort ? "short" : std::to_string(one.fault)},
-             {"ROLLCALL_FAULT_HIT", folder.hit().string()}});
-        std::vector<std::string> broken;
-        std::vector<std::string> fatal;
-        if (run.hung) fatal.push_back("hung");
-        const std::vector<std::string> left =
-            ProcessesMarked(folder.root.string());
-        for (const std::string& process : left) {
-          fatal.push_back("left running: " + process);
-        }
-        if (run.exitStatus != 0 && run.exitStatus != 1) {
-          fatal.push_back("exit status " + std::to_string(run.exitStatus));
-        }
-        if (BoardState(folder.board()) != before) {
-          broken.push_back("the board changed");
-        }
-        if (run.exitStatus == 0 &&
-            board::ReadFile(folder.report(target)) != report) {
-          broken.push_back("exit 0 with another report");
-        }
-        if (run.exitStatus == 1) {
-          const std::optional<FatalLine> line = FindFatalLine(run.console);
-          if (!line) {
-            broken.push_back("exit 1 without a fatal-error line");
-          } else {
-            if (kProgramMessages.count(line->message) == 0) {
-              broken.push_back("a message not the program's");
-            } else if (FittingMessages(one.fault).count(line->message) == 0) {
-              broken.push_back("a message that does not fit the fault");
-            }
-            const std::string& at = line->location;
-            const bool board = at.find("pxsysdat.sys") != std::string::npos ||
-                               at.find("pxusers.dat") != std::string::npos;
-            const bool targetNamed =
-                at.find(target == Target::kReportFile
-                            ? "the report file " + std::string(kReportName)
-                            : std::string("printer ")) != std::string::npos;
-            const Names names = LocationFor(one.function);
-            if ((names == Names::kBoardFile && !board) ||
-                (names == Names::kTarget && !targetNamed) ||
-                (names == Names::kEither && !board && !targetNamed)) {
-              broken.push_back("a location that does not name what failed");
-            }
+    auto check = [&](const FaultCase& one) {
+      const std::string name = one.name();
+      const RunFolder folder = NewFolder(name);
+      const auto before = BoardState(folder.board());
+      const RunResult run =
+          RunProgram(folder, target, one.settings(folder.hit()));
+      std::vector<std::string> broken;
+      std::vector<std::string> fatal;
+      if (run.hung) fatal.push_back("hung");
+      const std::vector<std::string> left =
+          faults::ProcessesMarked(folder.root.string());
+      for (const std::string& process : left) {
+        fatal.push_back("left running: " + process);
+      }
+      if (run.exitStatus != 0 && run.exitStatus != 1) {
+        fatal.push_back("exit status " + std::to_string(run.exitStatus));
+      }
+      if (BoardState(folder.board()) != before) {
+        broken.push_back("the board changed");
+      }
+      if (run.exitStatus == 0 &&
+          board::ReadFile(folder.report(target)) != report) {
+        broken.push_back("exit 0 with another report");
+      }
+      if (run.exitStatus == 1) {
+        const std::optional<FatalLine> line = FindFatalLine(run.console);
+        if (!line) {
+          broken.push_back("exit 1 without a fatal-error line");
+        } else {
+          if (kProgramMessages.count(line->message) == 0) {
+            broken.push_back("a message not the program's");
+          } else if (FittingMessages(one.fault).count(line->message) == 0) {
+            broken.push_back("a message that does not fit the fault");
           }
-        }
-        const std::string hit = board::ReadFile(folder.hit());
-        const std::string file = HitFile(hit);
-        if (one.function == "write" && file == "CONSOLE.TXT" &&
-            run.exitStatus != 0) {
-          broken.push_back("a console write that failed ended the run");
-        }
-        if (run.exitStatus == 1 && NamedByItsFile(one.function)) {
-          const std::optional<FatalLine> line = FindFatalLine(run.console);
-          const std::string named = LocationNaming(file, target);
-          if (line && !named.empty() &&
-              line->location.find(named) == std::string::npos) {
-            broken.push_back("a location that does not name " + file);
+          const std::string& at = line->location;
+          const bool board = at.find("pxsysdat.sys") != std::string::npos ||
+                             at.find("pxusers.dat") != std::string::npos;
+          const bool targetNamed =
+              at.find(target == Target::kReportFile
+                          ? "the report file " + std::string(kReportName)
+                          : std::string("printer ")) != std::string::npos;
+          const Names names = LocationFor(one.function);
+          if ((names == Names::kBoardFile && !board) ||
+              (names == Names::kTarget && !targetNamed) ||
+              (names == Names::kEither && !board && !targetNamed)) {
+            broken.push_back("a location that does not name what failed");
           }
-        }
-        std::string text;
-        for (const std::string& each : fatal) text += each + "; ";
-        for (const std::string& each : broken) text += each + "; ";
-        if (!text.empty()) {
-          std::string shown = run.console.substr(
-              run.console.size() > 300 ? run.console.size() - 300 : 0);
-          std::replace(shown.begin(), shown.end(), '\r', ' ');
-          text = name + " (exit " + std::to_string(run.exitStatus) +
-                 "): " + text + "console ends: " + shown;
-        }
-        {
-          std::lock_guard<std::mutex> guard(lock);
-          if (!fatal.empty() || !broken.empty()) failures.push_back(text);
-        }
-        if (fatal.empty() && broken.empty()) {
-          std::error_code ignored;
-          fs::remove_all(folder.root, ignored);
         }
       }
+      const std::string hit = board::ReadFile(folder.hit());
+      const std::string file = HitFile(hit);
+      if (one.function == "write" && file == "CONSOLE.TXT" &&
+          run.exitStatus != 0) {
+        broken.push_back("a console write that failed ended the run");
+      }
+      if (run.exitStatus == 1 && NamedByItsFile(one.function)) {
+        const std::optional<FatalLine> line = FindFatalLine(run.console);
+        const std::string named = LocationNaming(file, target);
+        if (line && !named.empty() &&
+            line->location.find(named) == std::string::npos) {
+          broken.push_back("a location that does not name " + file);
+        }
+      }
+      std::string text;
+      for (const std::string& each : fatal) text += each + "; ";
+      for (const std::string& each : broken) text += each + "; ";
+      if (!text.empty()) {
+        std::string shown = run.console.substr(
+            run.console.size() > 300 ? run.console.size() - 300 : 0);
+        std::replace(shown.begin(), shown.end(), '\r', ' ');
+        text = name + " (exit " + std::to_string(run.exitStatus) +
+               "): " + text + "console ends: " + shown;
+      }
+      if (text.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder.root, ignored);
+      }
+      return text;
     };
-    const unsigned threads =
-        std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
-    for (std::thread& worker : workers) worker.join();
-
-    std::cout << cases.size() << " runs with a fault\n";
-    std::sort(failures.begin(), failures.end());
-    for (std::size_t i = 0; i < failures.size() && i < 40; ++i) {
-      ADD_FAILURE() << failures[i];
-    }
-    EXPECT_TRUE(failures.empty()) << failures.size() << " runs failed";
+    faults::ReportFailures(cases.size(), faults::CheckCases(cases, check));
   }
 
   testing::ScopedTempDir scratch_;
