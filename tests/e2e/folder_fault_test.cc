@@ -70,6 +70,9 @@ FaultRun RunWithFault(const fs::path& dir, const std::string& inject,
   arguments.insert(arguments.end(), {ROLLCALL_BINARY, "/F:R.LST"});
   ProcessOptions options;
   options.workingDirectory = dir;
+  // The sanitizer build's leak check cannot run under a tracer and would
+  // end every run with its own complaint.
+  options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
   FaultRun run{RunProcess(kStrace, arguments, options), false};
   run.injected = Contains(board::ReadFile(log), "(INJECTED)");
   return run;
