@@ -25,10 +25,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -45,6 +44,7 @@
 #include "run/command_line.h"
 #include "run/rollcall_run.h"
 #include "run/usage.h"
+#include "support/file_contents.h"
 #include "userdata/system_data_file.h"
 #include "userdata/user_file.h"
 
@@ -156,16 +156,8 @@ std::string PrinterFor(const rollcall::fuzz::BoardInput& board,
   }
 }
 
-bool WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using rollcall::testing::ReadFile;
+using rollcall::testing::WriteFile;
 
 enum class Reach {
   kRefused,  // the run rejects the name before it touches the host
@@ -224,7 +216,11 @@ std::optional<fs::path> PlaceUserFile(std::string_view name,
   }
   path /= parts.fileName;
   relative = path.lexically_relative(Scratch()).string();
-  if (!WriteFile(path, bytes)) return std::nullopt;
+  try {
+    WriteFile(path, bytes);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
   return path;
 }
 
@@ -290,8 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     userFileName = rollcall::UserFile::FileName("");
   }
   const fs::path systemDataFile = Scratch() / rollcall::kSystemDataFileName;
-  FUZZ_CHECK(WriteFile(systemDataFile, board.systemData));
-  FUZZ_CHECK(WriteFile(Scratch() / kPrinterFile, ""));
+  WriteFile(systemDataFile, board.systemData);
+  WriteFile(Scratch() / kPrinterFile, "");
   std::string userFilePlace;
   const std::optional<fs::path> userFile =
       PlaceUserFile(userFileName, board.userFile, userFilePlace);

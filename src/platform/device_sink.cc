@@ -14,7 +14,6 @@
 
 #include "platform/abort_signal.h"
 #include "platform/host_error.h"
-#include "platform/printer_command.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -55,20 +54,14 @@ int PollMilliseconds(Clock::duration wait) {
 
 }  // namespace
 
-DeviceSink::DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout,
-                       int commandProcess)
-    : fd_(std::move(fd)), timeout_(timeout), commandProcess_(commandProcess) {}
-
-DeviceSink::~DeviceSink() {
-  fd_.close();
-  // Left without a close: no printer command outlives the run.
-  if (commandProcess_ >= 0) {
-    EndCommand(commandProcess_,
-               failed_ ? std::chrono::milliseconds(0) : timeout_);
-  }
-}
+DeviceSink::DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout)
+    : fd_(std::move(fd)), timeout_(timeout) {}
 
 void DeviceSink::write(std::string_view bytes) {
+  if (!writeUnlessReaderGone(bytes)) failWrite(EPIPE);
+}
+
+bool DeviceSink::writeUnlessReaderGone(std::string_view bytes) {
   if (!fd_.isOpen()) failWrite(EBADF);
   std::optional<Clock::time_point> stalledSince;
   bool pollSaidReady = false;
@@ -85,10 +78,12 @@ void DeviceSink::write(std::string_view bytes) {
       LookForAbort();
       continue;
     }
+    if (errno == EPIPE) return false;
     if (errno != EAGAIN && errno != EWOULDBLOCK) failWrite(errno);
     if (!stalledSince) stalledSince = Clock::now();
     pollSaidReady = waitUntilWritable(*stalledSince, pollSaidReady);
   }
+  return true;
 }
 
 bool DeviceSink::waitUntilWritable(Clock::time_point stalledSince,
@@ -125,21 +120,6 @@ void DeviceSink::failTimeout() {
 }
 
 void DeviceSink::failWrite(int errorNumber) {
-  if (errorNumber == EPIPE && commandProcess_ >= 0) {
-    // The command stopped reading; how it ended tells most.
-    fd_.close();
-    if (std::optional<CommandEnd> end =
-            WaitForCommand(commandProcess_, timeout_)) {
-      EndCommand(std::exchange(commandProcess_, -1),
-                 std::chrono::milliseconds(0));
-      if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-        fail(*message);
-      }
-    }
-    // An abort cut the wait short: the run ends as the abort asks, and the
-    // command is ended when the sink is closed.
-    LookForAbort();
-  }
   fail(HostErrorMessage(HostOperation::kWriteDevice, errorNumber));
 }
 
@@ -150,45 +130,7 @@ void DeviceSink::fail(std::string_view message) {
 
 void DeviceSink::close() {
   const int closeError = fd_.close();
-  if (commandProcess_ < 0) {
-    if (closeError != 0 && !failed_) failWrite(closeError);
-    return;
-  }
-  if (failed_) {
-    // The failure is reported already; a command that stopped taking bytes
-    // is not waited for again.
-    EndCommand(std::exchange(commandProcess_, -1),
-               std::chrono::milliseconds(0));
-    return;
-  }
-  // The end of its input lets the command finish; its exit tells whether
-  // the bytes reached their place. It gets the printer's timeout to do so;
-  // a pending abort ends the wait at once.
-  std::optional<CommandEnd> end = WaitForCommand(commandProcess_, timeout_);
-  if (!end) {
-    if (gPendingAbort.load(std::memory_order_relaxed) != 0) {
-      endAfterAbort();
-      return;
-    }
-    EndCommand(std::exchange(commandProcess_, -1),
-               std::chrono::milliseconds(0));
-    fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
-  }
-  // What it left running in the background is ended too.
-  EndCommand(std::exchange(commandProcess_, -1), std::chrono::milliseconds(0));
-  if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-    fail(*message);
-  }
-  if (closeError != 0) failWrite(closeError);
-}
-
-void DeviceSink::endAfterAbort() {
-  // The run ends as the abort asks, with the command still running; the
-  // run closes this sink again once it has shown that it is ending.
-  LookForAbort();
-  // It has the end of its input, so what was written is printed, unless it
-  // takes longer than the timeout; how it ends is not reported.
-  EndCommand(std::exchange(commandProcess_, -1), timeout_);
+  if (closeError != 0 && !failed_) failWrite(closeError);
 }
 
 }  // namespace rollcall

@@ -11,25 +11,29 @@ namespace rollcall {
 // The printer, or another character device or pipe, written without
 // buffering: each write is passed on at once. A device that stops taking
 // bytes is waited for `timeout` at most, then the write fails with "Device
-// timeout", so that a stalled printer cannot hold the run for ever. When
-// the device is a printer command, closing waits for the command, within
-// the same timeout, and reports how it ended; a command that is not done
-// by then is ended. An abort during that wait leaves close() by
-// LookForAbort's exception with the command still running; the next close
-// (or the destructor) gives it the timeout to finish and then ends it.
+// timeout", so that a stalled printer cannot hold the run for ever. A
+// printer command's input is one too (PrinterCommandSink).
 class DeviceSink : public ByteSink {
  public:
-  // `fd` must be open for writing and non-blocking. `commandProcess` is the
-  // process id of the printer command reading from it, or -1.
-  DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout,
-             int commandProcess = -1);
-  ~DeviceSink() override;
+  // `fd` must be open for writing and non-blocking.
+  DeviceSink(FileDescriptor fd, std::chrono::milliseconds timeout);
+  ~DeviceSink() override = default;
   DeviceSink(const DeviceSink&) = delete;
   DeviceSink& operator=(const DeviceSink&) = delete;
 
   void write(std::string_view bytes) override;
   void close() override;
   bool isCharacterDevice() const override { return true; }
+
+  // As write(), but a reader that has gone (a broken pipe) returns false
+  // instead of failing, for an owner that knows the reader and can tell
+  // why it went. The sink has not failed then.
+  bool writeUnlessReaderGone(std::string_view bytes);
+  // Closes the device without reporting; returns the errno of a failed
+  // close, or 0.
+  int closeQuietly() { return fd_.close(); }
+  // Whether a write or the close has failed and been reported.
+  bool failed() const { return failed_; }
 
  private:
   // Waits, within the timeout counted from `stalledSince`, until the device
@@ -41,12 +45,9 @@ class DeviceSink : public ByteSink {
   [[noreturn]] void failTimeout();
   [[noreturn]] void failWrite(int errorNumber);
   [[noreturn]] void fail(std::string_view message);
-  // Closing while an abort is pending.
-  void endAfterAbort();
 
   FileDescriptor fd_;
   std::chrono::milliseconds timeout_;
-  int commandProcess_;
   bool failed_ = false;
 };
 

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/abort_signal.h"
 #include "platform/gathering_sink.h"
+#include "platform/key_stroke.h"
 #include "platform/standard_output_sink.h"
 
 namespace rollcall {
@@ -31,14 +33,15 @@ namespace {
 // way with their own numbers.
 constexpr std::array<int, 3> kAbortSignals{SIGINT, SIGTERM, SIGHUP};
 
+// What arming the abort keys changes: SIGPIPE is ignored too.
+constexpr std::array<int, 4> kArmedSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 // How long the key wait lets keys struck ahead pile up before it discards
 // them: a key still held from the run must not end the wait at once.
 constexpr long kPauseNanoseconds = 300'000'000;
 
 // The terminal's interrupt character as it arrives with ISIG off.
 constexpr unsigned char kCtrlC = 0x03;
-
-constexpr unsigned char kEscape = 0x1B;
 
 // How long the key wait waits for the next byte of a key stroke that sends
 // several (an escape sequence, a UTF-8 character). A terminal sends them in
@@ -70,14 +73,6 @@ void Pause() {
   }
 }
 
-int SetModes(int fd, const termios& modes) {
-  int result;
-  do {
-    result = tcsetattr(fd, TCSANOW, &modes);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
 // Whether a byte of the terminal's input comes within the stroke's time;
 // false also when a termination signal ends the wait.
 bool MoreOfTheStroke(int fd) {
@@ -105,60 +100,28 @@ bool ReadMoreOfTheStroke(int fd, unsigned char& byte) {
   return got == 1;
 }
 
-// Takes the rest of the key stroke that began with `first`: the whole of an
-// escape sequence (CSI, SS3, the console's ESC [ [ and an Alt key's ESC and
-// byte) and the continuation bytes of a UTF-8 character, so that nothing of
-// it is left to the next program.
+// How many bytes of a stroke are kept to tell where it ends. Only a long
+// control sequence fills them, and its parameter bytes past the fourth do
+// not change where it ends, so each that comes after is kept in the last
+// place.
+constexpr std::size_t kStrokeBytesKept = 16;
+
+// Takes the rest of the key stroke that began with `first` (StrokeLength),
+// as far as it comes in time, so that nothing of it is left to the next
+// program.
 void TakeRestOfStroke(int fd, unsigned char first) {
-  unsigned char byte;
-  if (first == kEscape) {
+  std::array<char, kStrokeBytesKept> stroke{};
+  stroke[0] = static_cast<char>(first);
+  std::size_t size = 1;
+  while (!StrokeLength(std::string_view(stroke.data(), size))) {
+    unsigned char byte;
     if (!ReadMoreOfTheStroke(fd, byte)) return;
-    // Alt with a key that sends a sequence of its own.
-    if (byte == kEscape && !ReadMoreOfTheStroke(fd, byte)) return;
-    if (byte == 'O') {
-      ReadMoreOfTheStroke(fd, byte);
-      return;
-    }
-    if (byte != '[') return;
-    // Parameter and intermediate bytes up to the final byte; the Linux
-    // console's function keys put one more "[" first.
-    bool leading = true;
-    while (ReadMoreOfTheStroke(fd, byte)) {
-      if (leading && byte == '[') {
-        ReadMoreOfTheStroke(fd, byte);
-        return;
-      }
-      leading = false;
-      if (byte < 0x20 || byte > 0x3F) return;
-    }
-    return;
-  }
-  int continuations = first >= 0xF0 && first <= 0xF7   ? 3
-                      : first >= 0xE0 && first <= 0xEF ? 2
-                      : first >= 0xC2 && first <= 0xDF ? 1
-                                                       : 0;
-  while (continuations-- > 0 && ReadMoreOfTheStroke(fd, byte)) {
-    if ((byte & 0xC0) != 0x80) return;
+    if (size == stroke.size()) --size;
+    stroke[size++] = static_cast<char>(byte);
   }
 }
 
 }  // namespace
-
-struct PosixConsole::SavedDispositions {
-  std::array<struct sigaction, kAbortSignals.size()> abort{};
-  struct sigaction pipe {};
-  // The terminal's modes before echo was turned off, when it was.
-  termios terminal{};
-  bool terminalChanged = false;
-};
-
-// What the key wait changed, from the prompt to the key: the abort signals'
-// handlers and the terminal's modes, put back when the wait ends.
-struct PosixConsole::KeyWait {
-  std::array<struct sigaction, kAbortSignals.size()> signals{};
-  termios modes{};
-  bool modesSaved = false;
-};
 
 PosixConsole::PosixConsole() : PosixConsole(STDIN_FILENO) {}
 
@@ -176,12 +139,8 @@ PosixConsole::~PosixConsole() {
   // Nothing gathered is lost, even when the run did not flush.
   output().flush();
   endKeyWait();
-  if (!saved_) return;
-  for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
-    sigaction(kAbortSignals[i], &saved_->abort[i], nullptr);
-  }
-  sigaction(SIGPIPE, &saved_->pipe, nullptr);
-  if (saved_->terminalChanged) SetModes(inputFd_, saved_->terminal);
+  armedSignals_.reset();
+  armedModes_.reset();
 }
 
 ByteSink& PosixConsole::output() { return *output_; }
@@ -216,47 +175,28 @@ void PosixConsole::writeDiagnostic(std::string_view line) {
 
 void PosixConsole::armAbortKeys() {
   // Armed twice, the first dispositions are still the ones to put back.
-  const bool keep = saved_ != nullptr;
-  if (!keep) saved_ = std::make_unique<SavedDispositions>();
-
-  struct sigaction mark {};
-  mark.sa_handler = MarkAbort;
-  sigemptyset(&mark.sa_mask);
-  // No SA_RESTART: a read blocked on a slow device or a pipe must come back
-  // so that the run sees the abort.
-  mark.sa_flags = 0;
-  for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
-    struct sigaction found {};
-    sigaction(kAbortSignals[i], nullptr, &found);
-    if (!keep) saved_->abort[i] = found;
-    // A signal ignored at the start (nohup, trap '') stays ignored: whoever
-    // started the run asked for it to go on.
-    if (found.sa_handler == SIG_IGN) continue;
-    sigaction(kAbortSignals[i], &mark, nullptr);
-  }
-
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, keep ? nullptr : &saved_->pipe);
+  const bool keep = armedSignals_.has_value();
+  if (!keep) armedSignals_.emplace(kArmedSignals);
+  for (const int signal : kAbortSignals) HandleUnlessIgnored(signal, MarkAbort);
+  IgnoreSignal(SIGPIPE);
 
   // Keys typed during the run are not shown, neither in the console lines
   // nor as "^C" beside the program's own; they are not read either, so
   // they stay in the terminal for the next program. Only a run in the
   // foreground may change its terminal's modes.
   constexpr tcflag_t kEchoes = ECHO | ECHOCTL | ECHONL;
-  if (!keep && inputIsTerminal_ && tcgetpgrp(inputFd_) == getpgrp() &&
-      tcgetattr(inputFd_, &saved_->terminal) == 0 &&
-      (saved_->terminal.c_lflag & kEchoes) != 0) {
-    termios quiet = saved_->terminal;
+  if (keep || !inputIsTerminal_ || tcgetpgrp(inputFd_) != getpgrp()) return;
+  SavedTerminalModes& modes = armedModes_.emplace(inputFd_);
+  if (modes.known() && (modes.saved().c_lflag & kEchoes) != 0) {
+    termios quiet = modes.saved();
     quiet.c_lflag &= ~kEchoes;
-    saved_->terminalChanged = SetModes(inputFd_, quiet) == 0;
+    modes.change(quiet);
   }
 }
 
 void PosixConsole::prepareKeyWait() {
-  if (keyWait_) return;
-  keyWait_ = std::make_unique<KeyWait>();
+  if (keyWaitSignals_) return;
+  keyWaitSignals_.emplace(kAbortSignals);
   // A termination asked for before the wait ends it at once: nobody may be
   // left to strike a key.
   const int pending = gPendingAbort.load(std::memory_order_relaxed);
@@ -265,39 +205,28 @@ void PosixConsole::prepareKeyWait() {
   // SIGINT is passed over and SIGTERM and SIGHUP end the wait, whether the
   // abort keys were armed before the error or not. A signal ignored when
   // the wait began stays ignored.
-  struct sigaction hold {};
-  hold.sa_handler = MarkKeyWaitSignal;
-  sigemptyset(&hold.sa_mask);
-  hold.sa_flags = 0;
-  for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
-    sigaction(kAbortSignals[i], nullptr, &keyWait_->signals[i]);
-    if (keyWait_->signals[i].sa_handler != SIG_IGN) {
-      sigaction(kAbortSignals[i], &hold, nullptr);
-    }
+  for (const int signal : kAbortSignals) {
+    HandleUnlessIgnored(signal, MarkKeyWaitSignal);
   }
 
   // From the prompt on, keys are not shown, and Ctrl-C is a byte that the
   // wait passes over rather than a signal. Line mode stays on until the
   // keys struck ahead are discarded.
-  keyWait_->modesSaved = tcgetattr(inputFd_, &keyWait_->modes) == 0;
-  if (!keyWait_->modesSaved) return;
-  termios quiet = keyWait_->modes;
+  SavedTerminalModes& modes = keyWaitModes_.emplace(inputFd_);
+  if (!modes.known()) return;
+  termios quiet = modes.saved();
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ISIG));
-  SetModes(inputFd_, quiet);
+  modes.change(quiet);
 }
 
 void PosixConsole::endKeyWait() {
-  if (!keyWait_) return;
-  if (keyWait_->modesSaved) SetModes(inputFd_, keyWait_->modes);
-  for (std::size_t i = 0; i < kAbortSignals.size(); ++i) {
-    sigaction(kAbortSignals[i], &keyWait_->signals[i], nullptr);
-  }
-  keyWait_.reset();
+  keyWaitModes_.reset();
+  keyWaitSignals_.reset();
 }
 
 void PosixConsole::waitForKey() {
   prepareKeyWait();
-  if (keyWait_->modesSaved && !gKeyWaitEnding) {
+  if (keyWaitModes_->known() && !gKeyWaitEnding) {
     Pause();
     readOneStroke();
   }
@@ -314,7 +243,7 @@ void PosixConsole::readOneStroke() {
   raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  SetModes(inputFd_, raw);
+  keyWaitModes_->change(raw);
 
   for (;;) {
     unsigned char key;

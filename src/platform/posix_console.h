@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/console_device.h"
+#include "platform/signal_dispositions.h"
+#include "platform/terminal_modes.h"
 
 namespace rollcall {
 
@@ -55,9 +58,6 @@ class PosixConsole : public ConsoleDevice {
   void waitForKey() override;
 
  private:
-  struct SavedDispositions;
-  struct KeyWait;
-
   void readOneStroke();
   void endKeyWait();
 
@@ -67,8 +67,15 @@ class PosixConsole : public ConsoleDevice {
   std::unique_ptr<ByteSink> output_;
   bool outputIsTerminal_;
   bool inputIsTerminal_;
-  std::unique_ptr<SavedDispositions> saved_;
-  std::unique_ptr<KeyWait> keyWait_;
+  // What arming the abort keys found, saved the first time only and put
+  // back when the console goes: the signals' dispositions, then the
+  // terminal's modes from before echo was turned off.
+  std::optional<SavedTerminalModes> armedModes_;
+  std::optional<SavedSignalDispositions> armedSignals_;
+  // What the key wait changed, from the prompt to the key, put back when
+  // the wait ends: the terminal's modes, then the signals' handlers.
+  std::optional<SavedSignalDispositions> keyWaitSignals_;
+  std::optional<SavedTerminalModes> keyWaitModes_;
 };
 
 }  // namespace rollcall

@@ -10,6 +10,7 @@
 #include "platform/device_sink.h"
 #include "platform/host_error.h"
 #include "platform/printer_command.h"
+#include "platform/printer_command_sink.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -80,11 +81,9 @@ std::unique_ptr<ByteSink> OpenPrinterDevice(
     case PrinterSetting::Kind::kNone:
       throw RunError(
           std::string(HostErrorMessage(HostOperation::kOpenPrinter, ENODEV)));
-    case PrinterSetting::Kind::kCommand: {
-      PrinterCommand command = StartPrinterCommand(setting.text);
-      return std::make_unique<DeviceSink>(std::move(command.input), timeout,
-                                          command.process);
-    }
+    case PrinterSetting::Kind::kCommand:
+      return std::make_unique<PrinterCommandSink>(
+          StartPrinterCommand(setting.text), timeout);
     case PrinterSetting::Kind::kPath:
       break;
   }

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/environment.h"
-#include "platform/run_error.h"
+// ErrorOf, which the tests of the environment's settings use with it.
+#include "support/error_of.h"
 
 namespace rollcall::testing {
 
@@ -19,17 +21,6 @@ inline EnvironmentLookup FixedEnvironment(
     if (found == values.end()) return std::nullopt;
     return found->second;
   };
-}
-
-// The message of the RunError that `call` throws, or "(no error)".
-template <class Call>
-std::string ErrorOf(Call&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.what();
-  }
-  return "(no error)";
 }
 
 }  // namespace rollcall::testing

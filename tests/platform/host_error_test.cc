@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/run_error.h"
+#include "support/error_of.h"
 
 namespace rollcall {
 namespace {
@@ -96,7 +98,7 @@ TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
       {Op::kOpenOutput, 0, "Unprintable error"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "operation " << static_cast<int>(c.operation) << ", errno "
                  << c.errorNumber);
     EXPECT_EQ(HostErrorMessage(c.operation, c.errorNumber), c.message);
@@ -104,13 +106,11 @@ TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
 }
 
 TEST(HostErrorTest, ThrowHostErrorCarriesTheMessage) {
-  try {
-    ThrowHostError(Op::kWriteFile, ENOSPC);
-    FAIL() << "no error thrown";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "Disk full");
-    EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
-  }
+  const std::optional<RunError> error =
+      testing::RunErrorOf([] { ThrowHostError(Op::kWriteFile, ENOSPC); });
+  ASSERT_TRUE(error) << "no error thrown";
+  EXPECT_STREQ(error->what(), "Disk full");
+  EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
 }
 
 TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
@@ -127,7 +127,7 @@ TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
       {{0, 13}, "Device fault"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "exit " << c.end.exitCode << ", signal " << c.end.signal);
     const std::optional<std::string_view> message = CommandEndMessage(c.end);
     if (c.message == nullptr) {
@@ -151,7 +151,7 @@ TEST(HostErrorTest, AStalledPrinterPortToldWhy) {
       {0x10, "Device fault"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "status " << c.status);
+    SCOPED_TRACE(::testing::Message() << "status " << c.status);
     EXPECT_EQ(PrinterStatusMessage(c.status), c.message);
   }
 }

@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/fixed_environment.h"
+#include "support/error_of.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
@@ -16,11 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ErrorOf;
 using testing::FixedEnvironment;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 TEST(PrinterSettingTest, APathACommandOrNoPrinter) {
   using Kind = PrinterSetting::Kind;
@@ -95,7 +93,7 @@ class PrinterTest : public ::testing::Test {
 
 TEST_F(PrinterTest, ARegularFileIsEmptiedAndTakesEachWriteAtOnce) {
   const fs::path path = dir_ / "lp";
-  std::ofstream(path) << "yesterday's listing";
+  WriteFile(path, "yesterday's listing");
   auto printer = Open(path.string());
   EXPECT_TRUE(printer->isCharacterDevice());
   EXPECT_EQ(ReadFile(path), "");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_error.h"
+#include "support/error_of.h"
 
 namespace rollcall {
 namespace {
@@ -93,12 +93,7 @@ TEST(ReadNumberTest, RefusesBadTypeMarksAndNumbersOutOfRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      ReadNumber(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_EQ(testing::ErrorOf([&] { ReadNumber(c.text); }), c.message);
   }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/board_builder.h"
 #include "platform/run_error.h"
+#include "support/error_of.h"
 #include "support/memory_file_system.h"
 
 namespace rollcall {
@@ -135,13 +137,11 @@ TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
   buffer.userName = "untouched";
   for (std::int32_t n : {0, -1}) {
     SCOPED_TRACE(n);
-    try {
-      file.readRecord(n, buffer);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_STREQ(error.what(), "Bad record number");
-      EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
-    }
+    const std::optional<RunError> error =
+        testing::RunErrorOf([&] { file.readRecord(n, buffer); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_STREQ(error->what(), "Bad record number");
+    EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
   }
   EXPECT_EQ(buffer.userName, "untouched");
 }

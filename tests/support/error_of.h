@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/run_error.h"
+
+namespace rollcall::testing {
+
+// The RunError that `call` throws, or nullopt when it returns.
+template <class Call>
+std::optional<RunError> RunErrorOf(Call&& call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+// The message of the RunError that `call` throws, or "(no error)".
+template <class Call>
+std::string ErrorOf(Call&& call) {
+  const std::optional<RunError> error = RunErrorOf(call);
+  return error ? error->what() : "(no error)";
+}
+
+}  // namespace rollcall::testing
