@@ -50,10 +50,12 @@ ParsedArguments ParseLongOptions(const std::vector<std::string>& arguments,
   copies.emplace_back("rollcall-export");
   copies.insert(copies.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& copy : copies) argv.push_back(copy.data());
   argv.push_back(nullptr);
 
   std::vector<option> table;
+  table.reserve(longOptions.size() + 1);
   for (const LongOption& given : longOptions) {
     table.push_back({given.name,
                      given.takesValue ? required_argument : no_argument,
