@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/read_only_board.h"
+#include "platform/host_error.h"
+#include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -38,9 +39,9 @@ mode_t NewFileMode(const std::string& path) {
 
 }  // namespace
 
-ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
+ExportOutput ExportOutput::StandardOutput(const OpenedFileCheck& check) {
   try {
-    guard.checkOpen(STDOUT_FILENO);
+    check(IdentityOfOpen(STDOUT_FILENO));
   } catch (const RunError& error) {
     throw RunError(std::string("standard output: ") + error.what() +
                    " (a board file)");
@@ -51,11 +52,11 @@ ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
   return output;
 }
 
-ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
+ExportOutput ExportOutput::File(const std::string& path, PathCheck check) {
   ExportOutput output;
   output.name_ = path;
   try {
-    guard.checkPath(path);
+    check(path);
   } catch (const RunError& error) {
     throw RunError(path + ": " + error.what() + " (a board file)");
   }
@@ -80,7 +81,7 @@ ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
   output.fd_ = FileDescriptor(fd);
   output.writeFd_ = fd;
   output.newPath_ = name.data();
-  output.guard_ = std::move(guard);
+  output.check_ = std::move(check);
   ::fchmod(fd, NewFileMode(path));
   return output;
 }
@@ -90,7 +91,7 @@ ExportOutput::ExportOutput(ExportOutput&& other) noexcept
       writeFd_(std::exchange(other.writeFd_, -1)),
       name_(std::move(other.name_)),
       newPath_(std::exchange(other.newPath_, std::string())),
-      guard_(std::move(other.guard_)),
+      check_(std::move(other.check_)),
       committed_(other.committed_) {}
 
 ExportOutput::~ExportOutput() {
@@ -124,7 +125,7 @@ void ExportOutput::commit() {
   }
   // The board's links may have changed while the export ran.
   try {
-    guard_.checkPath(name_);
+    check_(name_);
   } catch (const RunError& error) {
     throw RunError(name_ + ": " + error.what() + " (a board file)");
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console_device.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 
 namespace rollcall {
@@ -13,8 +14,10 @@ namespace rollcall {
 // normally (0), through the fatal-error report (1), the Ctrl-C abort (130)
 // or SIGTERM / SIGHUP (128 + signal). Never calls exit().
 //
-// `arguments` are the words after the program's name.
+// `arguments` are the words after the program's name; `environment` gives
+// the settings (ROLLCALL_CHARSET, ...).
 int RunRollcall(const std::vector<std::string>& arguments,
-                FileSystem& fileSystem, ConsoleDevice& console);
+                FileSystem& fileSystem, ConsoleDevice& console,
+                const EnvironmentLookup& environment);
 
 }  // namespace rollcall

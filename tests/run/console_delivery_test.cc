@@ -17,6 +17,10 @@
 namespace rollcall {
 namespace {
 
+const EnvironmentLookup NoSettings = [](std::string_view) {
+  return std::optional<std::string>();
+};
+
 using testing::FakeConsole;
 using testing::MemoryFileSystem;
 using testing::MemorySink;
@@ -97,7 +101,7 @@ TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
     plainFiles.failOpen["BAD"] = "Disk full";
     FakeConsole plain;
     plain.onArm = [&] { gPendingAbort.store(c.abortSignal); };
-    const int status = RunRollcall(c.arguments, plainFiles, plain);
+    const int status = RunRollcall(c.arguments, plainFiles, plain, NoSettings);
     gPendingAbort.store(0);
 
     MemoryFileSystem files;
@@ -105,7 +109,7 @@ TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
     files.failOpen["BAD"] = "Disk full";
     GatheringConsole gathering;
     gathering.onArm = [&] { gPendingAbort.store(c.abortSignal); };
-    EXPECT_EQ(RunRollcall(c.arguments, files, gathering), status);
+    EXPECT_EQ(RunRollcall(c.arguments, files, gathering, NoSettings), status);
     gPendingAbort.store(0);
     EXPECT_EQ(gathering.screen.bytes, plain.sink.bytes);
     // Gathered: far fewer writes than statements.
@@ -117,7 +121,7 @@ TEST_F(ConsoleDeliveryTest, ScreenIsUpToDateBeforeThePrinterIsWrittenOrClosed) {
   GatheringConsole console;
   WatchedPrinterFileSystem files(console.screen);
   files.files["pxusers.dat"] = Users(3);
-  ASSERT_EQ(RunRollcall({}, files, console), 0);
+  ASSERT_EQ(RunRollcall({}, files, console, NoSettings), 0);
   ASSERT_FALSE(files.watch.shownAtWrite.empty());
   // The banner's report lines follow its console lines.
   const std::string& first = files.watch.shownAtWrite.front();
@@ -136,7 +140,7 @@ TEST_F(ConsoleDeliveryTest, PromptIsShownBeforeTheKeyWait) {
   console.terminalOutput = true;
   std::string shownAtWait;
   console.onWait = [&] { shownAtWait = console.screen.bytes; };
-  EXPECT_EQ(RunRollcall({}, files, console), 1);
+  EXPECT_EQ(RunRollcall({}, files, console, NoSettings), 1);
   EXPECT_EQ(console.waits, 1);
   EXPECT_EQ(shownAtWait,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
@@ -148,7 +152,7 @@ TEST_F(ConsoleDeliveryTest, BubblePassLineIsShownBeforeTheSortRuns) {
   MemoryFileSystem files;
   files.files["pxusers.dat"] = Users(3);
   GatheringConsole console;
-  ASSERT_EQ(RunRollcall({"/BUBBLE", "/F:OUT"}, files, console), 0);
+  ASSERT_EQ(RunRollcall({"/BUBBLE", "/F:OUT"}, files, console, NoSettings), 0);
   const std::string& screen = console.screen.bytes;
   const std::size_t pass = screen.find("Sort Pass Number 1 ");
   ASSERT_NE(pass, std::string::npos);

@@ -27,13 +27,14 @@ class RollcallRunTest : public ::testing::Test {
   void TearDown() override { gPendingAbort.store(0); }
 
   int run(std::vector<std::string> arguments) {
-    return RunRollcall(arguments, files, console);
+    return RunRollcall(arguments, files, console, environment.lookup());
   }
   const std::string& report(const std::string& name = "OUT.TXT") {
     return files.outputs.at(name)->bytes;
   }
 
   MemoryFileSystem files;
+  testing::MemoryEnvironment environment;
   FakeConsole console;
 };
 
@@ -88,7 +89,7 @@ TEST_F(RollcallRunTest, BadPageLengthEndsTheRunBeforeAnyFileIsOpened) {
     SCOPED_TRACE(c.option);
     FakeConsole fresh;
     MemoryFileSystem empty;
-    EXPECT_EQ(RunRollcall({c.option}, empty, fresh), 1);
+    EXPECT_EQ(RunRollcall({c.option}, empty, fresh, environment.lookup()), 1);
     EXPECT_EQ(fresh.sink.bytes, c.report);
     EXPECT_TRUE(empty.files.empty());
     EXPECT_EQ(fresh.armed, 0);
@@ -100,8 +101,9 @@ TEST_F(RollcallRunTest, UnknownCharacterSetEndsTheRunBeforeAnyFileIsOpened) {
     SCOPED_TRACE(value);
     FakeConsole fresh;
     MemoryFileSystem empty;
-    empty.settings["ROLLCALL_CHARSET"] = value;
-    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, empty, fresh), 1);
+    testing::MemoryEnvironment settings;
+    settings.values["ROLLCALL_CHARSET"] = value;
+    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, empty, fresh, settings.lookup()), 1);
     EXPECT_EQ(fresh.sink.bytes,
               "\r\nROLLCALL_CHARSET must be CP437 or UTF-8 in ROLLCALL while "
               "reading the settings\r\n");
@@ -167,9 +169,9 @@ TEST_F(RollcallRunTest, Utf8ReportKeepsEveryLabelAtItsColumn) {
           .lastOn("11-30-94"),
   });
   EXPECT_EQ(run({"/F:CP437.TXT"}), 0);
-  files.settings["ROLLCALL_CHARSET"] = "CP437";
+  environment.values["ROLLCALL_CHARSET"] = "CP437";
   EXPECT_EQ(run({"/F:SAME.TXT"}), 0);
-  files.settings["ROLLCALL_CHARSET"] = "utf-8";
+  environment.values["ROLLCALL_CHARSET"] = "utf-8";
   EXPECT_EQ(run({"/F:UTF8.TXT"}), 0);
 
   const std::string& board = report("CP437.TXT");
@@ -210,8 +212,8 @@ TEST_F(RollcallRunTest, Utf8PrinterAndConsoleCarryTheSameLines) {
   const std::string console437 = console.sink.bytes;
 
   FakeConsole utf8Console;
-  files.settings["ROLLCALL_CHARSET"] = "UTF8";
-  EXPECT_EQ(RunRollcall({}, files, utf8Console), 0);
+  environment.values["ROLLCALL_CHARSET"] = "UTF8";
+  EXPECT_EQ(RunRollcall({}, files, utf8Console, environment.lookup()), 0);
   // The same lines, with the letter in UTF-8 and the never-set dates' NUL
   // bytes left out.
   std::string expected = board;
@@ -270,7 +272,8 @@ TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
     MemoryFileSystem board;
     board.files["pxsysdat.sys"] = board::SystemDataFile(c.directory);
     board.failOpen[c.failingFile] = c.message;
-    EXPECT_EQ(RunRollcall({"/f:out.txt"}, board, fresh), 1);
+    EXPECT_EQ(RunRollcall({"/f:out.txt"}, board, fresh, environment.lookup()),
+              1);
     EXPECT_EQ(fresh.sink.bytes, c.console);
     EXPECT_EQ(board.outputs.count("OUT.TXT"), c.reportOpen ? 1u : 0u);
     if (c.reportOpen) {
@@ -302,7 +305,7 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
 
   FakeConsole redirectedInput;
   redirectedInput.terminalOutput = true;
-  EXPECT_EQ(RunRollcall({}, files, redirectedInput), 1);
+  EXPECT_EQ(RunRollcall({}, files, redirectedInput, environment.lookup()), 1);
   EXPECT_EQ(redirectedInput.preparedWaits, 0);
   EXPECT_EQ(redirectedInput.waits, 0);
 }
@@ -337,11 +340,12 @@ TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {
 
 TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
   struct ExhaustedFileSystem : MemoryFileSystem {
-    std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
+    std::unique_ptr<RandomAccessFile> openSystemDataFile(
+        std::string_view) override {
       throw std::bad_alloc();
     }
   } exhausted;
-  EXPECT_EQ(RunRollcall({}, exhausted, console), 1);
+  EXPECT_EQ(RunRollcall({}, exhausted, console, environment.lookup()), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n");
 }
@@ -351,7 +355,7 @@ class MarkingFileSystem : public MemoryFileSystem {
  public:
   MarkingFileSystem(int markAt, int signal)
       : markAt_(markAt), signal_(signal) {}
-  std::unique_ptr<RandomAccessFile> openRecords(
+  std::unique_ptr<RandomAccessFile> openUserFile(
       std::string_view name) override {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
@@ -363,7 +367,7 @@ class MarkingFileSystem : public MemoryFileSystem {
       }
     };
     auto file = std::make_unique<File>();
-    file->inner = MemoryFileSystem::openRecords(name);
+    file->inner = MemoryFileSystem::openUserFile(name);
     file->markAt = markAt_;
     file->signal = signal_;
     return file;
@@ -390,7 +394,8 @@ TEST_F(RollcallRunTest, AbortDuringTheCounterEndsTheRunRightBehindIt) {
         board::UserFile(std::vector<board::RecordBuilder>(
             5, board::RecordBuilder().userName("A B")));
     FakeConsole fresh;
-    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, board, fresh), c.status);
+    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, board, fresh, environment.lookup()),
+              c.status);
     EXPECT_EQ(fresh.sink.bytes, kBannerConsole + "\r\n" + c.ending);
     EXPECT_EQ(board.outputs.at("OUT.TXT")->bytes, kBannerReport);
     EXPECT_TRUE(board.outputs.at("OUT.TXT")->closed);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ascii_case.h"
+#include "dos/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {
@@ -56,12 +56,12 @@ std::unique_ptr<RandomAccessFile> MemoryFileSystem::openBoardFile(
   return std::make_unique<MemoryFile>(file->second);
 }
 
-std::unique_ptr<RandomAccessFile> MemoryFileSystem::openBytes(
+std::unique_ptr<RandomAccessFile> MemoryFileSystem::openSystemDataFile(
     std::string_view name) {
   return openBoardFile(name);
 }
 
-std::unique_ptr<RandomAccessFile> MemoryFileSystem::openRecords(
+std::unique_ptr<RandomAccessFile> MemoryFileSystem::openUserFile(
     std::string_view name) {
   return openBoardFile(name);
 }

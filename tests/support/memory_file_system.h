@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "support/memory_sink.h"
 
@@ -21,15 +22,13 @@ class MemoryFileSystem : public FileSystem {
   void checkPrinterSettings() override;
   void protectBoardFiles(std::string_view systemDataFile,
                          std::string_view userFile) override;
-  std::unique_ptr<RandomAccessFile> openBytes(std::string_view name) override;
-  std::unique_ptr<RandomAccessFile> openRecords(std::string_view name) override;
+  std::unique_ptr<RandomAccessFile> openSystemDataFile(
+      std::string_view name) override;
+  std::unique_ptr<RandomAccessFile> openUserFile(
+      std::string_view name) override;
   std::unique_ptr<ByteSink> openOutput(std::string_view name) override;
   std::unique_ptr<ByteSink> openPrinter() override;
-  std::optional<std::string> setting(std::string_view name) override {
-    auto found = settings.find(name);
-    if (found == settings.end()) return std::nullopt;
-    return found->second;
-  }
+  std::string printerLocation() override { return "LPT1:"; }
 
   std::map<std::string, std::string, std::less<>> files;
   std::map<std::string, std::string, std::less<>> failOpen;
@@ -39,11 +38,21 @@ class MemoryFileSystem : public FileSystem {
   std::string settingsFailure;  // when set, checkPrinterSettings throws it
   // The names protectBoardFiles was given, system data file first.
   std::vector<std::string> boardFiles;
-  // The host's environment settings (ROLLCALL_CHARSET, ...).
-  std::map<std::string, std::string, std::less<>> settings;
 
  private:
   std::unique_ptr<RandomAccessFile> openBoardFile(std::string_view name);
+};
+
+// The host's environment settings (ROLLCALL_CHARSET, ...) for a run.
+struct MemoryEnvironment {
+  std::map<std::string, std::string, std::less<>> values;
+  EnvironmentLookup lookup() const {
+    return [this](std::string_view name) -> std::optional<std::string> {
+      auto found = values.find(name);
+      if (found == values.end()) return std::nullopt;
+      return found->second;
+    };
+  }
 };
 
 }  // namespace rollcall::testing

@@ -116,7 +116,7 @@ class UnreadableFile : public RandomAccessFile {
 
 class UnreadableFileSystem : public testing::MemoryFileSystem {
  public:
-  std::unique_ptr<RandomAccessFile> openRecords(std::string_view) override {
+  std::unique_ptr<RandomAccessFile> openUserFile(std::string_view) override {
     return std::make_unique<UnreadableFile>();
   }
 };
