@@ -131,9 +131,10 @@ TEST_F(DosFileSystemTest, FoldersAreFoundWhateverTheirCaseAndDrive) {
 }
 
 TEST_F(DosFileSystemTest, BadFileNamesTouchNothing) {
-  for (const char* name : {"A*.DAT", "A?.DAT", "T:\\", "BOARD\\", "a\x01.dat",
-                           std::string("a\0b", 3).c_str()}) {
-    SCOPED_TRACE(name);
+  using namespace std::string_view_literals;
+  for (std::string_view name : {"A*.DAT"sv, "A?.DAT"sv, "T:\\"sv, "BOARD\\"sv,
+                                "a\x01.dat"sv, "a\0b"sv}) {
+    SCOPED_TRACE(std::string(name));
     EXPECT_EQ(ErrorOf([&] { read(name); }), "Bad file name");
     EXPECT_EQ(ErrorOf([&] { write(name, "x"); }), "Bad file name");
   }

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "board/board_builder.h"
+#include "dos/dos_file_system.h"
 #include "platform/abort_signal.h"
 #include "support/expected_banner.h"
 #include "support/fake_console.h"
 #include "support/memory_file_system.h"
+#include "support/memory_host_directory.h"
 
 namespace rollcall {
 namespace {
@@ -311,19 +313,24 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
 }
 
 TEST_F(RollcallRunTest, AReportFileThatIsABoardFileIsRefusedUntouched) {
-  files.files["pxsysdat.sys"] = board::SystemDataFile("USERS\\");
-  files.files["USERS\\pxusers.dat"] = "users";
-  EXPECT_EQ(run({"/F:USERS\\pxusers.dat"}), 1);
-  EXPECT_EQ(files.boardFiles,
-            (std::vector<std::string>{"pxsysdat.sys", "USERS\\pxusers.dat"}));
+  // The board's own file system, over a host directory in memory.
+  testing::MemoryHostDirectory host;
+  host.addFile("pxsysdat.sys", board::SystemDataFile("USERS\\"));
+  host.addFolder("users");
+  host.addFile("users/pxusers.dat", "users");
+  DosFileSystem boardFiles(host, environment.lookup());
+  EXPECT_EQ(RunRollcall({"/F:USERS\\pxusers.dat"}, boardFiles, console,
+                        environment.lookup()),
+            1);
   EXPECT_EQ(console.sink.bytes,
             "Error Occurred trying to write output to USERS\\PXUSERS.DAT\r\n"
             "Program aborted...\r\n"
             "\r\n"
             "Permission denied in ROLLCALL while opening the report file "
             "USERS\\PXUSERS.DAT\r\n");
-  EXPECT_EQ(files.files.at("USERS\\pxusers.dat"), "users");
-  EXPECT_TRUE(files.outputs.empty());
+  EXPECT_EQ(host.bytes("users/pxusers.dat"), "users");
+  EXPECT_EQ(host.list({nullptr, "."}).size(),
+            4u);  // ., .., the board's file and folder
 }
 
 TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {

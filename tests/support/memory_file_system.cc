@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {
@@ -70,18 +69,11 @@ void MemoryFileSystem::checkPrinterSettings() {
   if (!settingsFailure.empty()) throw RunError(settingsFailure);
 }
 
-void MemoryFileSystem::protectBoardFiles(std::string_view systemDataFile,
-                                         std::string_view userFile) {
-  boardFiles = {std::string(systemDataFile), std::string(userFile)};
-}
+// The board-file guard is the DOS file system's; tests of it run over a
+// MemoryHostDirectory.
+void MemoryFileSystem::protectBoardFiles(std::string_view, std::string_view) {}
 
 std::unique_ptr<ByteSink> MemoryFileSystem::openOutput(std::string_view name) {
-  const auto sameName = [name](const std::string& board) {
-    return EqualsIgnoringAsciiCase(board, name);
-  };
-  if (std::any_of(boardFiles.begin(), boardFiles.end(), sameName)) {
-    throw RunError("Permission denied");
-  }
   if (auto failure = failOpen.find(name); failure != failOpen.end()) {
     throw RunError(failure->second);
   }

@@ -13,10 +13,10 @@
 namespace rollcall::testing {
 
 // Files held in memory under their exact names, for tests of the layers
-// above the platform. Missing files opened as board files are created empty;
+// above dos/. Missing files opened as board files are created empty;
 // `failOpen` makes the opening of a name throw a RunError with that message.
-// A report file named as a protected board file, whatever the ASCII case,
-// is refused with "Permission denied", as the host refuses it by any name.
+// It knows no DOS rule: names are exact, and no board file is refused;
+// the rules are tested over a MemoryHostDirectory (support/).
 class MemoryFileSystem : public FileSystem {
  public:
   void checkPrinterSettings() override;
@@ -36,8 +36,6 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<MemorySink>, std::less<>> outputs;
   std::string printerFailure;   // when set, openPrinter throws it
   std::string settingsFailure;  // when set, checkPrinterSettings throws it
-  // The names protectBoardFiles was given, system data file first.
-  std::vector<std::string> boardFiles;
 
  private:
   std::unique_ptr<RandomAccessFile> openBoardFile(std::string_view name);
