@@ -20,9 +20,7 @@ class DosFileSystemTest : public ::testing::Test {
  protected:
   DosFileSystemTest()
       : files_(host_, FixedEnvironment({{"ROLLCALL_DRIVE_T", "/drive/t"}})) {
-    host_.addFolder("/drive/t");
-    host_.addFolder("/dev");
-    host_.addDevice("/dev/lp0");
+    host_.folders.insert("/drive/t");
   }
 
   std::string read(std::string_view name, bool userFile = true) {
@@ -31,6 +29,10 @@ class DosFileSystemTest : public ::testing::Test {
     std::string bytes(static_cast<std::size_t>(file->length()), '\0');
     file->readAt(0, bytes);
     return bytes;
+  }
+
+  const std::string& written(const std::string& key) {
+    return host_.outputs.at(key)->bytes;
   }
 
   void write(std::string_view name, std::string_view bytes) {
@@ -61,17 +63,16 @@ TEST_F(DosFileSystemTest, DeviceNamesInAnyFolderAndCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string before = host_.bytes("/dev/lp0");
     EXPECT_EQ(ErrorOf([&] { write(c.name, "x"); }),
               *c.error ? c.error : "(no error)");
     if (*c.where) {
-      EXPECT_EQ(host_.bytes(c.where), before + "x");
+      EXPECT_EQ(written(c.where), "x");
     }
   }
   // Nothing of a device's name was made as a file.
-  EXPECT_EQ(host_.list({nullptr, "."}).size(), 2u);
+  EXPECT_EQ(host_.outputs.size(), 1u);
   write("CON", "shown");
-  EXPECT_EQ(host_.standardOutputBytes, "shown");
+  EXPECT_EQ(written("CON"), "shown");
   // As board files: NUL holds nothing, the others cannot be read.
   EXPECT_EQ(read("NUL"), "");
   EXPECT_EQ(ErrorOf([&] { read("CON"); }), "Path/File access error");
@@ -80,9 +81,9 @@ TEST_F(DosFileSystemTest, DeviceNamesInAnyFolderAndCase) {
 }
 
 TEST_F(DosFileSystemTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
-  host_.addFile("/drive/t/users.lst", "lower");
-  host_.addFile("/drive/t/Users.lst", "mixed");
-  host_.addFile("/drive/t/USERS.lst", "upper");
+  host_.files["/drive/t/users.lst"] = "lower";
+  host_.files["/drive/t/Users.lst"] = "mixed";
+  host_.files["/drive/t/USERS.lst"] = "upper";
   struct Case {
     const char* name;
     const char* read;
@@ -100,10 +101,10 @@ TEST_F(DosFileSystemTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
 }
 
 TEST_F(DosFileSystemTest, FoldersAreFoundWhateverTheirCaseAndDrive) {
-  host_.addFolder("/drive/t/Board");
-  host_.addFile("/drive/t/Board/PxUsers.Dat", "t");
-  host_.addFolder("/work/users");
-  host_.addFile("/work/users/pxusers.dat", "w");
+  host_.folders.insert("/drive/t/Board");
+  host_.files["/drive/t/Board/PxUsers.Dat"] = "t";
+  host_.folders.insert("users");
+  host_.files["users/pxusers.dat"] = "w";
   struct Case {
     const char* name;
     const char* read;  // or the error
@@ -127,7 +128,7 @@ TEST_F(DosFileSystemTest, FoldersAreFoundWhateverTheirCaseAndDrive) {
   }
   // A missing board file is made under the name given, in the folder found.
   EXPECT_EQ(read("T:\\board\\NEW.DAT"), "");
-  EXPECT_NE(host_.find("/drive/t/Board/NEW.DAT"), nullptr);
+  EXPECT_TRUE(host_.files.count("/drive/t/Board/NEW.DAT"));
 }
 
 TEST_F(DosFileSystemTest, BadFileNamesTouchNothing) {
@@ -138,13 +139,14 @@ TEST_F(DosFileSystemTest, BadFileNamesTouchNothing) {
     EXPECT_EQ(ErrorOf([&] { read(name); }), "Bad file name");
     EXPECT_EQ(ErrorOf([&] { write(name, "x"); }), "Bad file name");
   }
-  EXPECT_EQ(host_.list({nullptr, "."}).size(), 2u);
+  EXPECT_TRUE(host_.files.empty());
+  EXPECT_TRUE(host_.outputs.empty());
 }
 
 TEST_F(DosFileSystemTest, NoOutputLandsOnABoardFile) {
-  host_.addFile("/work/PXSYSDAT.SYS", "system");
-  host_.addFolder("/drive/t/board");
-  host_.addFile("/drive/t/board/PXUSERS.DAT", "users");
+  host_.files["PXSYSDAT.SYS"] = "system";
+  host_.folders.insert("/drive/t/board");
+  host_.files["/drive/t/board/PXUSERS.DAT"] = "users";
   EXPECT_EQ(read("pxsysdat.sys", false), "system");
   files_.protectBoardFiles("PXSYSDAT.SYS", "T:\\BOARD\\PXUSERS.DAT");
   for (const char* name :
@@ -154,12 +156,12 @@ TEST_F(DosFileSystemTest, NoOutputLandsOnABoardFile) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ErrorOf([&] { write(name, "report"); }), "Permission denied");
   }
-  EXPECT_EQ(host_.bytes("/work/PXSYSDAT.SYS"), "system");
-  EXPECT_EQ(host_.bytes("/drive/t/board/PXUSERS.DAT"), "users");
+  EXPECT_EQ(host_.files.at("PXSYSDAT.SYS"), "system");
+  EXPECT_EQ(host_.files.at("/drive/t/board/PXUSERS.DAT"), "users");
   write("USERS.LST", "report");
-  EXPECT_EQ(host_.bytes("/work/USERS.LST"), "report");
+  EXPECT_EQ(written("USERS.LST"), "report");
   // Standard output or the printer on a board file is refused too.
-  host_.standardOutput = "/work/PXSYSDAT.SYS";
+  host_.standardOutput = "PXSYSDAT.SYS";
   EXPECT_EQ(ErrorOf([&] { write("CON", "report"); }), "Permission denied");
   DosFileSystem printerOnBoard(
       host_, FixedEnvironment({{"ROLLCALL_LPT1", "/drive/t/board/PXUSERS.DAT"},
@@ -167,22 +169,22 @@ TEST_F(DosFileSystemTest, NoOutputLandsOnABoardFile) {
   printerOnBoard.protectBoardFiles("PXSYSDAT.SYS", "T:\\BOARD\\PXUSERS.DAT");
   EXPECT_EQ(ErrorOf([&] { printerOnBoard.openPrinter(); }),
             "Permission denied");
-  EXPECT_EQ(host_.bytes("/drive/t/board/PXUSERS.DAT"), "users");
+  EXPECT_EQ(host_.files.at("/drive/t/board/PXUSERS.DAT"), "users");
 }
 
 TEST_F(DosFileSystemTest, AMissingUserFileIsGuardedWhereItWouldBeMade) {
-  host_.addFolder("/drive/t/board");
+  host_.folders.insert("/drive/t/board");
   files_.protectBoardFiles("PXSYSDAT.SYS", "T:\\BOARD\\PXUSERS.DAT");
   EXPECT_EQ(ErrorOf([&] { write("T:\\Board\\pxusers.DAT", "r"); }),
             "Permission denied");
-  EXPECT_EQ(host_.find("/drive/t/board/pxusers.DAT"), nullptr);
+  EXPECT_FALSE(host_.outputs.count("/drive/t/board/pxusers.DAT"));
   // Opened in its held folder, it is made there under its own name.
   EXPECT_EQ(read("T:\\BOARD\\PXUSERS.DAT"), "");
-  EXPECT_NE(host_.find("/drive/t/board/PXUSERS.DAT"), nullptr);
+  EXPECT_TRUE(host_.files.count("/drive/t/board/PXUSERS.DAT"));
 }
 
 TEST_F(DosFileSystemTest, ThePrinterSettingSaysWhereThePrinterIs) {
-  host_.addFile("/work/printed", "old");
+  host_.files["printed"] = "old";
   struct Case {
     const char* setting;
     const char* location;
@@ -201,14 +203,14 @@ TEST_F(DosFileSystemTest, ThePrinterSettingSaysWhereThePrinterIs) {
     EXPECT_EQ(ErrorOf([&] { files.openPrinter()->write("page"); }),
               *c.error ? c.error : "(no error)");
   }
-  EXPECT_EQ(host_.bytes("/work/printed"), "page");
-  EXPECT_EQ(host_.commandBytes.at("lpr -l"), "page");
-  EXPECT_EQ(host_.find("/work/missing"), nullptr);
+  EXPECT_EQ(written("printed"), "page");
+  EXPECT_EQ(written("|lpr -l"), "page");
+  EXPECT_FALSE(host_.outputs.count("missing"));
 }
 
 TEST_F(DosFileSystemTest, TheExportReadsWithoutMakingAnything) {
-  host_.addFolder("/board");
-  host_.addFile("/board/PXSYSDAT.SYS", "system");
+  host_.folders.insert("/board");
+  host_.files["/board/PXSYSDAT.SYS"] = "system";
   DosFileSystem board(host_, FixedEnvironment({}), "/board");
   ReadOnlyBoardFile file = board.openReadOnly("pxsysdat.sys");
   EXPECT_EQ(file.path.path, "/board/PXSYSDAT.SYS");
@@ -220,7 +222,7 @@ TEST_F(DosFileSystemTest, TheExportReadsWithoutMakingAnything) {
   EXPECT_EQ(ErrorOf([&] { board.openReadOnly("LPT1"); }),
             "/board/LPT1: No such device");
   EXPECT_EQ(board.openReadOnly("NUL").file->length(), 0);
-  EXPECT_EQ(host_.find("/board/PXUSERS.DAT"), nullptr);
+  EXPECT_FALSE(host_.files.count("/board/PXUSERS.DAT"));
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(ConsoleDeliveryTest, ScreenIsUpToDateBeforeThePrinterIsWrittenOrClosed) {
 
 TEST_F(ConsoleDeliveryTest, PromptIsShownBeforeTheKeyWait) {
   MemoryFileSystem files;
-  files.printerFailure = "Device unavailable";
+  files.failOpen["/dev/lp0"] = "Device unavailable";
   GatheringConsole console;
   console.terminalInput = true;
   console.terminalOutput = true;
@@ -144,7 +144,7 @@ TEST_F(ConsoleDeliveryTest, PromptIsShownBeforeTheKeyWait) {
   EXPECT_EQ(console.waits, 1);
   EXPECT_EQ(shownAtWait,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
-            "LPT1:\r\n\r\nHit any key to return to system");
+            "/dev/lp0 (ROLLCALL_LPT1)\r\n\r\nHit any key to return to system");
   EXPECT_EQ(console.screen.bytes, shownAtWait + "\r\n");
 }
 

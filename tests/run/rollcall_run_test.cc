@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "board/board_builder.h"
-#include "dos/dos_file_system.h"
 #include "platform/abort_signal.h"
 #include "support/expected_banner.h"
 #include "support/fake_console.h"
 #include "support/memory_file_system.h"
-#include "support/memory_host_directory.h"
 
 namespace rollcall {
 namespace {
@@ -35,8 +33,8 @@ class RollcallRunTest : public ::testing::Test {
     return files.outputs.at(name)->bytes;
   }
 
-  MemoryFileSystem files;
   testing::MemoryEnvironment environment;
+  MemoryFileSystem files{environment.lookup()};
   FakeConsole console;
 };
 
@@ -60,7 +58,8 @@ TEST_F(RollcallRunTest, EmptyBoardShowsEveryStatusLine) {
 
 TEST_F(RollcallRunTest, WithoutAFileTheReportGoesToThePrinter) {
   EXPECT_EQ(run({"/F:", "/P:66"}), 0);
-  EXPECT_EQ(report("LPT1:"), kBannerReport + "Total Entries: 0 \r\n\x0c\r\n");
+  EXPECT_EQ(report("/dev/lp0"),
+            kBannerReport + "Total Entries: 0 \r\n\x0c\r\n");
 }
 
 TEST_F(RollcallRunTest, BubbleShowsThePassLine) {
@@ -210,7 +209,7 @@ TEST_F(RollcallRunTest, Utf8PrinterAndConsoleCarryTheSameLines) {
   files.files["pxusers.dat"] =
       board::UserFile({board::RecordBuilder().userName("J\x81RGEN")});
   EXPECT_EQ(run({}), 0);
-  const std::string board = report("LPT1:");
+  const std::string board = report("/dev/lp0");
   const std::string console437 = console.sink.bytes;
 
   FakeConsole utf8Console;
@@ -221,7 +220,7 @@ TEST_F(RollcallRunTest, Utf8PrinterAndConsoleCarryTheSameLines) {
   std::string expected = board;
   expected.replace(expected.find("J\x81RGEN"), 6, "J\u00FCRGEN");
   std::erase(expected, '\0');
-  EXPECT_EQ(report("LPT1:"), expected);
+  EXPECT_EQ(report("/dev/lp0"), expected);
   EXPECT_EQ(utf8Console.sink.bytes, console437);
 }
 
@@ -286,15 +285,15 @@ TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
 }
 
 TEST_F(RollcallRunTest, MissingPrinterIsAFatalErrorWithoutAnAbort) {
-  files.printerFailure = "Device unavailable";
+  files.failOpen["/dev/lp0"] = "Device unavailable";
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
-            "LPT1:\r\n");
+            "/dev/lp0 (ROLLCALL_LPT1)\r\n");
 }
 
 TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
-  files.printerFailure = "Device unavailable";
+  files.failOpen["/dev/lp0"] = "Device unavailable";
   console.terminalOutput = true;
   console.terminalInput = true;
   // Ctrl-C must not end the run once the prompt can be seen.
@@ -303,7 +302,8 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
-            "LPT1:\r\n<prepared>\r\nHit any key to return to system<key>\r\n");
+            "/dev/lp0 (ROLLCALL_LPT1)\r\n<prepared>\r\nHit any key to return "
+            "to system<key>\r\n");
 
   FakeConsole redirectedInput;
   redirectedInput.terminalOutput = true;
@@ -313,29 +313,21 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
 }
 
 TEST_F(RollcallRunTest, AReportFileThatIsABoardFileIsRefusedUntouched) {
-  // The board's own file system, over a host directory in memory.
-  testing::MemoryHostDirectory host;
-  host.addFile("pxsysdat.sys", board::SystemDataFile("USERS\\"));
-  host.addFolder("users");
-  host.addFile("users/pxusers.dat", "users");
-  DosFileSystem boardFiles(host, environment.lookup());
-  EXPECT_EQ(RunRollcall({"/F:USERS\\pxusers.dat"}, boardFiles, console,
-                        environment.lookup()),
-            1);
+  files.files["pxsysdat.sys"] = board::SystemDataFile("USERS\\");
+  files.files["USERS/pxusers.dat"] = "users";
+  EXPECT_EQ(run({"/F:USERS\\pxusers.dat"}), 1);
   EXPECT_EQ(console.sink.bytes,
             "Error Occurred trying to write output to USERS\\PXUSERS.DAT\r\n"
             "Program aborted...\r\n"
             "\r\n"
             "Permission denied in ROLLCALL while opening the report file "
             "USERS\\PXUSERS.DAT\r\n");
-  EXPECT_EQ(host.bytes("users/pxusers.dat"), "users");
-  EXPECT_EQ(host.list({nullptr, "."}).size(),
-            4u);  // ., .., the board's file and folder
+  EXPECT_EQ(files.files.at("USERS/pxusers.dat"), "users");
+  EXPECT_TRUE(files.outputs.empty());
 }
 
 TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {
-  files.settingsFailure =
-      "ROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds";
+  environment.values["ROLLCALL_LPT1_TIMEOUT"] = "0";
   EXPECT_EQ(run({"/F:OUT.TXT"}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds in "

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/host_error.h"
 #include "platform/run_error.h"
@@ -10,87 +9,68 @@
 namespace rollcall::testing {
 namespace {
 
-using Node = MemoryHostDirectory::Node;
+constexpr std::string_view kWorkingDirectory = "/work";
 
-constexpr const char* kWorkingDirectory = "/work";
-
-class HeldPath : public HeldFolder {
+class HeldKey : public HeldFolder {
  public:
-  explicit HeldPath(std::string held) : path(std::move(held)) {}
-  std::string path;
+  explicit HeldKey(std::string held) : key(std::move(held)) {}
+  std::string key;
 };
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string path;
-  for (const std::string& part : parts) path += "/" + part;
-  return path.empty() ? "/" : path;
-}
-
-// Reads the node's bytes as they are at each call.
+// Reads the file's bytes as they are at each call, so a test can change a
+// file between two passes.
 class MemoryFile : public RandomAccessFile {
  public:
-  explicit MemoryFile(std::shared_ptr<Node> node) : node_(std::move(node)) {}
+  explicit MemoryFile(const std::string& bytes) : bytes_(bytes) {}
   std::int64_t length() override {
-    return static_cast<std::int64_t>(node_->bytes.size());
+    return static_cast<std::int64_t>(bytes_.size());
   }
   void readAt(std::int64_t offset, std::span<char> out) override {
     std::fill(out.begin(), out.end(), '\0');
-    const std::string& bytes = node_->bytes;
-    if (offset >= static_cast<std::int64_t>(bytes.size())) return;
-    const std::size_t available =
-        bytes.size() - static_cast<std::size_t>(offset);
-    std::memcpy(out.data(), bytes.data() + offset,
+    if (offset >= static_cast<std::int64_t>(bytes_.size())) return;
+    std::size_t available = bytes_.size() - static_cast<std::size_t>(offset);
+    std::memcpy(out.data(), bytes_.data() + offset,
                 std::min(available, out.size()));
   }
 
  private:
-  std::shared_ptr<Node> node_;
+  const std::string& bytes_;
 };
 
-class AppendingSink : public ByteSink {
+// Forwards to a sink that the host keeps, so tests read it after the
+// channel is gone.
+class SharedSink : public ByteSink {
  public:
-  AppendingSink(std::string& bytes, bool characterDevice)
-      : bytes_(bytes), characterDevice_(characterDevice) {}
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
-  bool isCharacterDevice() const override { return characterDevice_; }
+  explicit SharedSink(std::shared_ptr<MemorySink> sink)
+      : sink_(std::move(sink)) {}
+  void write(std::string_view bytes) override { sink_->write(bytes); }
+  void close() override { sink_->close(); }
+  bool isCharacterDevice() const override { return sink_->isCharacterDevice(); }
 
  private:
-  std::string& bytes_;
-  bool characterDevice_;
+  std::shared_ptr<MemorySink> sink_;
 };
 
-// Keeps the node alive as long as the sink.
-class NodeSink : public AppendingSink {
- public:
-  explicit NodeSink(std::shared_ptr<Node> node)
-      : AppendingSink(node->bytes, node->kind == Node::Kind::kDevice),
-        node_(std::move(node)) {}
-
- private:
-  std::shared_ptr<Node> node_;
-};
+// The folder of a key: "" for the working directory.
+std::string FolderOf(const std::string& key) {
+  const std::size_t slash = key.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : key.substr(0, slash);
+}
 
 }  // namespace
 
-MemoryHostDirectory::MemoryHostDirectory() {
-  addFolder("/");
-  addFolder(kWorkingDirectory);
-}
-
-std::vector<std::string> MemoryHostDirectory::partsOf(
-    const HostPlace& place) const {
-  std::string path = place.path;
-  if (place.folder != nullptr) {
-    path = static_cast<const HeldPath*>(place.folder)->path + "/" + path;
-  } else if (!path.starts_with('/')) {
-    path = std::string(kWorkingDirectory) + "/" + path;
+std::string MemoryHostDirectory::KeyOf(const std::string& path) {
+  std::string absolute = path;
+  if (!path.starts_with('/')) {
+    absolute = std::string(kWorkingDirectory) + "/" + path;
   }
   std::vector<std::string> parts;
   std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
+  while (start <= absolute.size()) {
+    std::size_t end = absolute.find('/', start);
+    if (end == std::string::npos) end = absolute.size();
+    const std::string part = absolute.substr(start, end - start);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -98,184 +78,190 @@ std::vector<std::string> MemoryHostDirectory::partsOf(
     }
     start = end + 1;
   }
-  return parts;
+  std::string key;
+  for (const std::string& part : parts) key += "/" + part;
+  const std::string work = std::string(kWorkingDirectory);
+  if (key == work) return "";
+  if (key.starts_with(work + "/")) return key.substr(work.size() + 1);
+  return key.empty() ? "/" : key;
 }
 
 std::string MemoryHostDirectory::keyOf(const HostPlace& place) const {
-  return Join(partsOf(place));
+  if (place.folder == nullptr) return KeyOf(place.path);
+  const std::string& held = static_cast<const HeldKey*>(place.folder)->key;
+  if (held.empty()) return KeyOf(place.path);
+  return KeyOf((held.starts_with('/') ? "" : "./") + held + "/" + place.path);
 }
 
-std::shared_ptr<Node> MemoryHostDirectory::nodeAt(
-    const HostPlace& place) const {
-  auto found = nodes_.find(keyOf(place));
-  return found == nodes_.end() ? nullptr : found->second;
-}
-
-bool MemoryHostDirectory::fileOnTheWay(const HostPlace& place) const {
-  std::vector<std::string> parts = partsOf(place);
-  if (!parts.empty()) parts.pop_back();
-  for (; !parts.empty(); parts.pop_back()) {
-    auto found = nodes_.find(Join(parts));
-    if (found != nodes_.end() && found->second->kind != Node::Kind::kFolder) {
-      return true;
+MemoryHostDirectory::Kind MemoryHostDirectory::kindOf(
+    const std::string& key) const {
+  if (files.count(key) != 0 || outputs.count(key) != 0) return Kind::kFile;
+  if (devices.count(key) != 0) return Kind::kDevice;
+  if (key.empty() || key == "/" || folders.count(key) != 0) {
+    return Kind::kFolder;
+  }
+  const auto holds = [&key](const auto& entries) {
+    const std::string prefix = key == "/" ? "/" : key + "/";
+    for (const auto& entry : entries) {
+      std::string_view name = entry;
+      if (name.starts_with(prefix)) return true;
     }
+    return false;
+  };
+  std::vector<std::string> keys;
+  for (const auto& [name, bytes] : files) keys.push_back(name);
+  for (const auto& [name, sink] : outputs) keys.push_back(name);
+  keys.insert(keys.end(), folders.begin(), folders.end());
+  keys.insert(keys.end(), devices.begin(), devices.end());
+  return holds(keys) ? Kind::kFolder : Kind::kNone;
+}
+
+void MemoryHostDirectory::failIfAsked(const std::string& key) const {
+  if (auto failure = failOpen.find(key); failure != failOpen.end()) {
+    throw RunError(failure->second);
   }
-  return false;
-}
-
-std::shared_ptr<Node> MemoryHostDirectory::make(const HostPlace& place,
-                                                Node::Kind kind) {
-  std::vector<std::string> parts = partsOf(place);
-  std::vector<std::string> folder(parts.begin(), parts.end() - 1);
-  auto parent = nodes_.find(Join(folder));
-  if (parent == nodes_.end() || parent->second->kind != Node::Kind::kFolder) {
-    return nullptr;
-  }
-  auto node = std::make_shared<Node>();
-  node->kind = kind;
-  node->inode = nextInode_++;
-  nodes_[Join(parts)] = node;
-  return node;
-}
-
-void MemoryHostDirectory::addFolder(const std::string& path) {
-  std::vector<std::string> parts = partsOf({nullptr, path});
-  for (std::size_t i = 0; i <= parts.size(); ++i) {
-    const std::string key =
-        Join(std::vector<std::string>(parts.begin(), parts.begin() + i));
-    if (nodes_.count(key) != 0) continue;
-    auto node = std::make_shared<Node>();
-    node->kind = Node::Kind::kFolder;
-    node->inode = nextInode_++;
-    nodes_[key] = node;
-  }
-}
-
-void MemoryHostDirectory::addFile(const std::string& path, std::string bytes) {
-  auto node = make({nullptr, path}, Node::Kind::kFile);
-  if (!node) throw std::logic_error("no folder for " + path);
-  node->bytes = std::move(bytes);
-}
-
-void MemoryHostDirectory::addDevice(const std::string& path) {
-  if (!make({nullptr, path}, Node::Kind::kDevice)) {
-    throw std::logic_error("no folder for " + path);
-  }
-}
-
-const Node* MemoryHostDirectory::find(const std::string& path) const {
-  return nodeAt({nullptr, path}).get();
-}
-
-const std::string& MemoryHostDirectory::bytes(const std::string& path) const {
-  const Node* node = find(path);
-  if (node == nullptr) throw std::logic_error("nothing at " + path);
-  return node->bytes;
 }
 
 HostEntry MemoryHostDirectory::entry(const HostPlace& place) {
-  if (fileOnTheWay(place)) return HostEntry::kNotAFolder;
-  return nodeAt(place) ? HostEntry::kPresent : HostEntry::kMissing;
+  const std::string key = keyOf(place);
+  for (std::string folder = FolderOf(key); !folder.empty() && folder != "/";
+       folder = FolderOf(folder)) {
+    const Kind kind = kindOf(folder);
+    if (kind == Kind::kFile || kind == Kind::kDevice) {
+      return HostEntry::kNotAFolder;
+    }
+  }
+  return kindOf(key) == Kind::kNone ? HostEntry::kMissing : HostEntry::kPresent;
 }
 
 std::vector<std::string> MemoryHostDirectory::list(const HostPlace& place) {
-  const std::shared_ptr<Node> folder = nodeAt(place);
-  if (!folder || folder->kind != Node::Kind::kFolder) {
+  const std::string key = keyOf(place);
+  if (kindOf(key) != Kind::kFolder) {
     ThrowHostError(HostOperation::kReadFolder, HostFault::kNoSuchFile);
   }
-  const std::string key = keyOf(place);
-  const std::string prefix = key == "/" ? "/" : key + "/";
-  std::vector<std::string> names = {".", ".."};
-  for (const auto& [path, node] : nodes_) {
-    if (path.size() > prefix.size() && path.starts_with(prefix) &&
-        path.find('/', prefix.size()) == std::string::npos) {
-      names.push_back(path.substr(prefix.size()));
+  std::set<std::string> names = {".", ".."};
+  const auto add = [&](const std::string& entry) {
+    std::string_view rest = entry;
+    if (!key.empty()) {
+      const std::string prefix = key == "/" ? "/" : key + "/";
+      if (!rest.starts_with(prefix)) return;
+      rest.remove_prefix(prefix.size());
+    } else if (rest.starts_with('/')) {
+      return;
     }
-  }
-  // In no order, as a host lists them.
-  std::reverse(names.begin(), names.end());
-  return names;
+    if (!rest.empty()) names.emplace(rest.substr(0, rest.find('/')));
+  };
+  for (const auto& [name, bytes] : files) add(name);
+  for (const auto& [name, sink] : outputs) add(name);
+  for (const std::string& name : folders) add(name);
+  for (const std::string& name : devices) add(name);
+  // Listed backwards: a host lists in an order of its own.
+  return std::vector<std::string>(names.rbegin(), names.rend());
 }
 
 std::optional<FileIdentity> MemoryHostDirectory::identity(
     const HostPlace& place) {
-  const std::shared_ptr<Node> node = nodeAt(place);
-  if (!node) return std::nullopt;
+  const std::string key = keyOf(place);
+  const Kind kind = kindOf(key);
+  if (kind == Kind::kNone) return std::nullopt;
   FileIdentity identity;
   identity.device = 1;
-  identity.inode = node->inode;
-  identity.size = static_cast<std::int64_t>(node->bytes.size());
+  identity.inode = inodes_.emplace(key, inodes_.size() + 1).first->second;
+  identity.mode = static_cast<std::uint32_t>(kind);
   return identity;
 }
 
 std::unique_ptr<HeldFolder> MemoryHostDirectory::holdFolder(
     const std::string& path) {
-  const std::shared_ptr<Node> node = nodeAt({nullptr, path});
-  if (!node || node->kind != Node::Kind::kFolder) {
+  const std::string key = KeyOf(path);
+  if (kindOf(key) != Kind::kFolder) {
     ThrowHostError(HostOperation::kReadFolder, HostFault::kNoSuchFile);
   }
-  return std::make_unique<HeldPath>(keyOf({nullptr, path}));
+  return std::make_unique<HeldKey>(key);
 }
 
 OpenedBoardFile MemoryHostDirectory::openBoardFile(const HostPlace& place,
                                                    BoardFileOpening how) {
-  std::shared_ptr<Node> node = nodeAt(place);
-  if (!node && how.create) node = make(place, Node::Kind::kFile);
-  if (!node) {
-    ThrowHostError(
-        how.create ? HostOperation::kCreateFile : HostOperation::kOpenFile,
-        HostFault::kNoSuchFile);
+  const std::string key = keyOf(place);
+  failIfAsked(key);
+  if (how.create && kindOf(key) == Kind::kNone) {
+    if (kindOf(FolderOf(key)) != Kind::kFolder) {
+      ThrowHostError(HostOperation::kCreateFile, HostFault::kNoSuchFile);
+    }
+    files.emplace(key, "");
   }
-  if (node->kind != Node::Kind::kFile) {
-    ThrowHostError(HostOperation::kOpenFile, HostFault::kIsAFolder);
+  auto file = files.find(key);
+  if (file == files.end()) {
+    ThrowHostError(HostOperation::kOpenFile, kindOf(key) == Kind::kNone
+                                                 ? HostFault::kNoSuchFile
+                                                 : HostFault::kIsAFolder);
   }
   OpenedBoardFile opened;
   if (how.identify) opened.identity = identity(place);
-  opened.file = std::make_unique<MemoryFile>(node);
+  opened.file = std::make_unique<MemoryFile>(file->second);
   return opened;
 }
 
 std::unique_ptr<RandomAccessFile> MemoryHostDirectory::openReadOnly(
     const std::string& path) {
-  const std::shared_ptr<Node> node = nodeAt({nullptr, path});
-  if (!node) throw RunError(HostFileMessage(path, HostFault::kNoSuchFile));
-  if (node->kind == Node::Kind::kFolder) {
-    throw RunError(HostFileMessage(path, HostFault::kIsAFolder));
+  const std::string key = KeyOf(path);
+  failIfAsked(key);
+  switch (kindOf(key)) {
+    case Kind::kNone:
+      throw RunError(HostFileMessage(path, HostFault::kNoSuchFile));
+    case Kind::kFolder:
+      throw RunError(HostFileMessage(path, HostFault::kIsAFolder));
+    case Kind::kDevice:
+      throw RunError(path + ": not a regular file");
+    case Kind::kFile:
+      break;
   }
-  if (node->kind != Node::Kind::kFile) {
-    throw RunError(path + ": not a regular file");
-  }
-  return std::make_unique<MemoryFile>(node);
+  return std::make_unique<MemoryFile>(files.at(key));
+}
+
+std::unique_ptr<ByteSink> MemoryHostDirectory::output(const std::string& key,
+                                                      bool device) {
+  auto sink = std::make_shared<MemorySink>();
+  sink->characterDevice = device;
+  outputs[key] = sink;
+  return std::make_unique<SharedSink>(sink);
 }
 
 std::unique_ptr<ByteSink> MemoryHostDirectory::openOutput(
     const HostPlace& place, std::chrono::milliseconds,
     const OpenedFileCheck& check) {
-  std::shared_ptr<Node> node = nodeAt(place);
-  if (!node) node = make(place, Node::Kind::kFile);
-  if (!node || node->kind == Node::Kind::kFolder) {
+  const std::string key = keyOf(place);
+  failIfAsked(key);
+  const Kind kind = kindOf(key);
+  if (kind == Kind::kFolder ||
+      (kind == Kind::kNone && kindOf(FolderOf(key)) != Kind::kFolder)) {
     ThrowHostError(HostOperation::kOpenOutput, HostFault::kNoSuchFile);
   }
+  if (kind == Kind::kNone) outputs[key] = std::make_shared<MemorySink>();
   check(identity(place));
-  if (node->kind == Node::Kind::kFile) node->bytes.clear();
-  return std::make_unique<NodeSink>(node);
+  files.erase(key);  // emptied: the output's bytes are the file's now
+  return output(key, kind == Kind::kDevice);
 }
 
 std::unique_ptr<ByteSink> MemoryHostDirectory::openPrinterPath(
     const std::string& path, std::chrono::milliseconds,
     const OpenedFileCheck& check) {
-  const std::shared_ptr<Node> node = nodeAt({nullptr, path});
-  if (!node || node->kind == Node::Kind::kFolder) {
+  const std::string key = KeyOf(path);
+  failIfAsked(key);
+  const Kind kind = kindOf(key);
+  if (kind == Kind::kNone || kind == Kind::kFolder) {
     ThrowHostError(HostOperation::kOpenPrinter, HostFault::kNoSuchFile);
   }
   check(identity({nullptr, path}));
-  if (node->kind == Node::Kind::kFile) node->bytes.clear();
-  return std::make_unique<NodeSink>(node);
+  files.erase(key);
+  // The printer takes each write at once, a device or a file.
+  return output(key, true);
 }
 
 std::unique_ptr<ByteSink> MemoryHostDirectory::startPrinterCommand(
     const std::string& command, std::chrono::milliseconds) {
-  return std::make_unique<AppendingSink>(commandBytes[command], true);
+  failIfAsked("|" + command);
+  return output("|" + command, true);
 }
 
 std::optional<FileIdentity> MemoryHostDirectory::standardOutputIdentity() {
@@ -284,7 +270,7 @@ std::optional<FileIdentity> MemoryHostDirectory::standardOutputIdentity() {
 }
 
 std::unique_ptr<ByteSink> MemoryHostDirectory::openStandardOutput() {
-  return std::make_unique<AppendingSink>(standardOutputBytes, true);
+  return output("CON", true);
 }
 
 }  // namespace rollcall::testing

@@ -1,46 +1,42 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/host_directory.h"
+#include "support/memory_sink.h"
 
 namespace rollcall::testing {
 
-// A host directory held in memory, for the DOS rules to be tested
-// in-process. It knows host paths only: `/` separates, `.` and `..` step as
-// on the host, the working directory is /work, and names are compared
-// exactly. It has folders, plain files and character devices; no links.
+// A host directory held in memory, for the DOS rules and the layers above
+// them to be tested in-process. It knows host paths only: `/` separates,
+// `.` and `..` step as on the host, names are compared exactly, and there
+// are no links. A path is kept as its key: relative to the working
+// directory (/work) when it lies in it ("pxsysdat.sys", "users/x.dat"),
+// else absolute ("/dev/lp0"). The folders of every key are there.
 class MemoryHostDirectory : public HostDirectory {
  public:
-  struct Node {
-    enum class Kind { kFolder, kFile, kDevice };
-    Kind kind = Kind::kFile;
-    std::string bytes;  // a file's contents; what a device was sent
-    std::uint64_t inode = 0;
-  };
-
-  MemoryHostDirectory();
-
-  // Makes the folder `path` and every folder on the way.
-  void addFolder(const std::string& path);
-  // Makes the file (or device) `path` in an existing folder.
-  void addFile(const std::string& path, std::string bytes = "");
-  void addDevice(const std::string& path);
-
-  // The node at host path `path`; nullptr when there is none.
-  const Node* find(const std::string& path) const;
-  // The bytes of the file or device at `path`; throws when there is none.
-  const std::string& bytes(const std::string& path) const;
-
-  // The host path standard output is open on; empty: a terminal.
+  // Plain files and their bytes, read as they are at each read.
+  std::map<std::string, std::string, std::less<>> files;
+  // Folders besides the working directory and those of the keys.
+  std::set<std::string, std::less<>> folders;
+  // Character devices; the printer's default path is one.
+  std::set<std::string, std::less<>> devices = {"/dev/lp0"};
+  // What was written to each file or device opened for writing, to the
+  // printer's commands ("|command") and to standard output ("CON").
+  std::map<std::string, std::shared_ptr<MemorySink>, std::less<>> outputs;
+  // Opening the key throws a RunError with that message.
+  std::map<std::string, std::string, std::less<>> failOpen;
+  // The key standard output is open on; empty: a terminal.
   std::string standardOutput;
-  // What was written to standard output, and each printer command.
-  std::string standardOutputBytes;
-  std::map<std::string, std::string> commandBytes;
+
+  // The key of a host path.
+  static std::string KeyOf(const std::string& path);
 
   HostEntry entry(const HostPlace& place) override;
   std::vector<std::string> list(const HostPlace& place) override;
@@ -63,16 +59,13 @@ class MemoryHostDirectory : public HostDirectory {
   std::unique_ptr<ByteSink> openStandardOutput() override;
 
  private:
-  // A path as the absolute list of its parts, `.` and `..` taken.
-  std::vector<std::string> partsOf(const HostPlace& place) const;
+  enum class Kind { kNone, kFolder, kFile, kDevice };
   std::string keyOf(const HostPlace& place) const;
-  std::shared_ptr<Node> nodeAt(const HostPlace& place) const;
-  // Whether a file stands where a folder is on the way to `place`.
-  bool fileOnTheWay(const HostPlace& place) const;
-  std::shared_ptr<Node> make(const HostPlace& place, Node::Kind kind);
+  Kind kindOf(const std::string& key) const;
+  void failIfAsked(const std::string& key) const;
+  std::unique_ptr<ByteSink> output(const std::string& key, bool device);
 
-  std::map<std::string, std::shared_ptr<Node>> nodes_;  // by absolute path
-  std::uint64_t nextInode_ = 1;
+  std::map<std::string, std::uint64_t> inodes_;  // given as first asked
 };
 
 }  // namespace rollcall::testing

@@ -16,10 +16,13 @@ namespace {
 using board::RecordBuilder;
 
 constexpr const char* kDirectory = "USERS\\";
-constexpr const char* kUserFileName = "USERS\\pxusers.dat";
+// The user file of kDirectory as the host holds it.
+constexpr const char* kUserFileName = "USERS/pxusers.dat";
 
 class IndexBuilderTest : public ::testing::Test {
  protected:
+  IndexBuilderTest() { fs.host.folders.insert("USERS"); }
+
   void setUsers(const std::vector<RecordBuilder>& records) {
     fs.files[kUserFileName] = board::UserFile(records);
   }
