@@ -114,8 +114,8 @@ std::unique_ptr<ByteSink> DosFileSystem::openOutput(std::string_view name) {
   // Emptied only once it is known not to be a board file. Looked up again
   // once open: a link may have made a missing board file just now.
   return host_.openOutput({nullptr, path}, DeviceTimeout(environment_),
-                          [this](const std::optional<FileIdentity>& opened) {
-                            boardFileGuard().checkOpened(opened);
+                          [this](const OpenedIdentity& opened) {
+                            boardFileGuard().checkOpened(opened());
                           });
 }
 
@@ -137,11 +137,10 @@ std::unique_ptr<ByteSink> DosFileSystem::openPrinter() {
   // file, and takes the bytes.
   const BoardFileGuard boardFiles = boardFileGuard();
   boardFiles.checkPath(host_, setting.text);
-  return host_.openPrinterPath(
-      setting.text, timeout,
-      [&boardFiles](const std::optional<FileIdentity>& opened) {
-        boardFiles.checkOpened(opened);
-      });
+  return host_.openPrinterPath(setting.text, timeout,
+                               [&boardFiles](const OpenedIdentity& opened) {
+                                 boardFiles.checkOpened(opened());
+                               });
 }
 
 void DosFileSystem::checkPrinterSettings() { DeviceTimeout(environment_); }

@@ -83,8 +83,8 @@ int Export(const ExportOptions& options) {
   ExportOutput output =
       options.output == "-"
           ? ExportOutput::StandardOutput(
-                [&guard](const std::optional<FileIdentity>& opened) {
-                  guard.checkOpened(opened);
+                [&guard](const OpenedIdentity& opened) {
+                  guard.checkOpened(opened());
                 })
           : ExportOutput::File(options.output,
                                [&host, guard](const std::string& path) {
@@ -131,8 +131,8 @@ int RunExport(const std::vector<std::string>& arguments) {
   }
   try {
     if (parsed.options.help || parsed.options.version) {
-      ExportOutput output = ExportOutput::StandardOutput(
-          [](const std::optional<FileIdentity>&) {});
+      ExportOutput output =
+          ExportOutput::StandardOutput([](const OpenedIdentity&) {});
       output.write(parsed.options.help
                        ? std::string(kExportUsage)
                        : std::string(kProgram) + " " ROLLCALL_VERSION "\n");

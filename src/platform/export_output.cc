@@ -41,7 +41,7 @@ mode_t NewFileMode(const std::string& path) {
 
 ExportOutput ExportOutput::StandardOutput(const OpenedFileCheck& check) {
   try {
-    check(IdentityOfOpen(STDOUT_FILENO));
+    check([] { return IdentityOfOpen(STDOUT_FILENO); });
   } catch (const RunError& error) {
     throw RunError(std::string("standard output: ") + error.what() +
                    " (a board file)");

@@ -65,10 +65,13 @@ struct OpenedBoardFile {
   std::optional<FileIdentity> identity;
 };
 
+// The file just opened, looked at when asked; nullopt when it cannot be.
+using OpenedIdentity = std::function<std::optional<FileIdentity>()>;
+
 // Asked with the file just opened for writing, before anything of it is
-// emptied; throws to refuse it.
-using OpenedFileCheck =
-    std::function<void(const std::optional<FileIdentity>& opened)>;
+// emptied; throws to refuse it. It looks at the file only once it has
+// gathered what it compares it with.
+using OpenedFileCheck = std::function<void(const OpenedIdentity& opened)>;
 
 // The host's files as the DOS rules use them: host paths only, no DOS name.
 // Every failure is a RunError with the program's message for the host's

@@ -228,7 +228,7 @@ std::unique_ptr<ByteSink> PosixHostDirectory::openOutput(
   const int fd = OpenAt(place, O_WRONLY | O_CREAT);
   if (fd < 0) ThrowHostError(HostOperation::kOpenOutput, errno);
   FileDescriptor owned(fd);
-  check(IdentityOfOpen(fd));
+  check([fd] { return IdentityOfOpen(fd); });
   struct stat status;
   if (::fstat(fd, &status) != 0) {
     ThrowHostError(HostOperation::kOpenOutput, errno);
@@ -255,7 +255,7 @@ std::unique_ptr<ByteSink> PosixHostDirectory::openPrinterPath(
   });
   if (fd < 0) ThrowHostError(HostOperation::kOpenPrinter, errno);
   FileDescriptor owned(fd);
-  check(IdentityOfOpen(fd));
+  check([fd] { return IdentityOfOpen(fd); });
   struct stat status;
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
       RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {

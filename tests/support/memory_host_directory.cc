@@ -238,7 +238,7 @@ std::unique_ptr<ByteSink> MemoryHostDirectory::openOutput(
     ThrowHostError(HostOperation::kOpenOutput, HostFault::kNoSuchFile);
   }
   if (kind == Kind::kNone) outputs[key] = std::make_shared<MemorySink>();
-  check(identity(place));
+  check([this, &place] { return identity(place); });
   files.erase(key);  // emptied: the output's bytes are the file's now
   return output(key, kind == Kind::kDevice);
 }
@@ -252,7 +252,7 @@ std::unique_ptr<ByteSink> MemoryHostDirectory::openPrinterPath(
   if (kind == Kind::kNone || kind == Kind::kFolder) {
     ThrowHostError(HostOperation::kOpenPrinter, HostFault::kNoSuchFile);
   }
-  check(identity({nullptr, path}));
+  check([this, &path] { return identity({nullptr, path}); });
   files.erase(key);
   // The printer takes each write at once, a device or a file.
   return output(key, true);
