@@ -24,9 +24,11 @@
 
 #include "board/board_builder.h"
 #include "board/generated_users.h"
+#include "dos/dos_file_system.h"
 #include "platform/console_device.h"
+#include "platform/environment.h"
 #include "platform/null_device.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix_host_directory.h"
 #include "run/rollcall_run.h"
 #include "support/temp_dir.h"
 
@@ -65,9 +67,10 @@ class ScratchBoard {
 
   int run() const {
     testing::ScopedCurrentDir in(dir_.path());
-    PosixFileSystem fileSystem;
+    PosixHostDirectory host;
+    DosFileSystem fileSystem(host, ProcessEnvironment);
     DiscardingConsole console;
-    return RunRollcall(arguments_, fileSystem, console);
+    return RunRollcall(arguments_, fileSystem, console, ProcessEnvironment);
   }
 
   // The floor: what the host does for the run's reading and writing.

@@ -33,13 +33,14 @@
 #include <system_error>
 #include <vector>
 
+#include "dos/dos_file_system.h"
+#include "dos/dos_name.h"
+#include "dos/host_path.h"
 #include "fuzz/board_input.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/console_device.h"
-#include "platform/dos_name.h"
-#include "platform/host_path.h"
 #include "platform/null_device.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 #include "run/command_line.h"
 #include "run/rollcall_run.h"
@@ -254,8 +255,9 @@ std::optional<fs::path> ReportFile(const std::vector<std::string>& arguments,
   const rollcall::DosName parts = rollcall::SplitDosName(name);
   if (parts.fileName.empty()) return std::nullopt;
   try {
+    rollcall::PosixHostDirectory host;
     const rollcall::HostPath found = rollcall::FindHostPath(
-        parts, rollcall::StartDirectory(parts, Environment));
+        host, parts, rollcall::StartDirectory(parts, Environment));
     return fs::absolute(found.path);
   } catch (const rollcall::RunError&) {
     return std::nullopt;  // the run cannot find the folder either
@@ -308,9 +310,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const bool usage = rollcall::UsageRequest(arguments).has_value();
 
-  rollcall::PosixFileSystem fileSystem(Environment);
+  rollcall::PosixHostDirectory host;
+  rollcall::DosFileSystem fileSystem(host, Environment);
   DiscardingConsole console;
-  const int status = rollcall::RunRollcall(arguments, fileSystem, console);
+  const int status =
+      rollcall::RunRollcall(arguments, fileSystem, console, Environment);
   fs::current_path(StartFolder());
 
   FUZZ_CHECK(status == 0 || status == 1);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: the folders in their order, each including
-# only its own folder and those below it; operating-system headers only in
-# src/platform/; and every header included by some other file of src/.
+# only its own folder and those below it (so dos/ is included only from the
+# layers above it); operating-system headers only in src/platform/; no
+# files that include each other in a loop; and every header included by
+# some other file of src/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(export run report sort userdata print platform)
+layers=(export run report sort userdata print dos platform)
 rank() {
   local i
   for i in "${!layers[@]}"; do
@@ -51,8 +53,17 @@ while IFS= read -r header; do
   [ -n "$users" ] || fail "$header is included by nothing in src/ but its own source"
 done < <(find src -name '*.h' | sort)
 
+# Every include of src/ as an edge; tsort names the files of any loop.
+loops=$(find src -name '*.h' -o -name '*.cc' | sort | while IFS= read -r file; do
+  echo "${file#src/} ${file#src/}"
+  sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file" | while IFS= read -r inc; do
+    echo "${file#src/} $inc"
+  done
+done | tsort 2>&1 >/dev/null || true)
+[ -z "$loops" ] || fail "files include each other in a loop: $(echo "$loops" | tr '\n' ' ')"
+
 if [ "$failures" -gt 0 ]; then
   echo "check-sources: $failures problem(s)" >&2
   exit 1
 fi
-echo "check-sources: layers, system headers and header use are in order"
+echo "check-sources: layers, system headers, include loops and header use are in order"

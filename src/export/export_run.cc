@@ -5,16 +5,17 @@
 #include <memory>
 #include <new>
 
+#include "dos/board_file_guard.h"
+#include "dos/dos_file_system.h"
 #include "export/export_options.h"
 #include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "export/user_export.h"
 #include "platform/abort_signal.h"
-#include "platform/board_file_guard.h"
 #include "platform/environment.h"
 #include "platform/export_host.h"
 #include "platform/export_output.h"
-#include "platform/read_only_board.h"
+#include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 #include "userdata/system_data_file.h"
 #include "userdata/user_file.h"
@@ -65,9 +66,9 @@ class ProgressLine {
 };
 
 int Export(const ExportOptions& options) {
-  const EnvironmentLookup environment = ProcessEnvironment;
-  ReadOnlyBoardFile system =
-      OpenBoardFileReadOnly(kSystemDataFileName, options.board, environment);
+  PosixHostDirectory host;
+  DosFileSystem files(host, ProcessEnvironment, options.board);
+  ReadOnlyBoardFile system = files.openReadOnly(kSystemDataFileName);
   std::string directory;
   try {
     directory = ReadUserFileDirectory(*system.file);
@@ -75,15 +76,21 @@ int Export(const ExportOptions& options) {
     throw RunError(system.path.path + ": " + error.what());
   }
   system.file.reset();
-  ReadOnlyBoardFile users = OpenBoardFileReadOnly(UserFile::FileName(directory),
-                                                  options.board, environment);
+  ReadOnlyBoardFile users = files.openReadOnly(UserFile::FileName(directory));
+  // The output is never one of the files the export reads.
   const BoardFileGuard guard(
-      {GuardedFileAt(system.path.path, system.path.exists),
-       GuardedFileAt(users.path.path, users.path.exists)});
-
-  ExportOutput output = options.output == "-"
-                            ? ExportOutput::StandardOutput(guard)
-                            : ExportOutput::File(options.output, guard);
+      {GuardedFileAt(host, system.path.path, system.path.exists),
+       GuardedFileAt(host, users.path.path, users.path.exists)});
+  ExportOutput output =
+      options.output == "-"
+          ? ExportOutput::StandardOutput(
+                [&guard](const OpenedIdentity& opened) {
+                  guard.checkOpened(opened());
+                })
+          : ExportOutput::File(options.output,
+                               [&host, guard](const std::string& path) {
+                                 guard.checkPath(host, path);
+                               });
   std::unique_ptr<RowWriter> writer;
   switch (options.format) {
     case ExportFormat::kCsv:
@@ -128,7 +135,8 @@ int RunExport(int argc, char** argv) {
       return 2;
     }
     if (parsed.options.help || parsed.options.version) {
-      ExportOutput output = ExportOutput::StandardOutput(BoardFileGuard());
+      ExportOutput output =
+          ExportOutput::StandardOutput([](const OpenedIdentity&) {});
       output.write(parsed.options.help
                        ? std::string(kExportUsage)
                        : std::string(kProgram) + " " ROLLCALL_VERSION "\n");

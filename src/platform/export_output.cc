@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/read_only_board.h"
+#include "platform/host_error.h"
+#include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -35,9 +36,9 @@ mode_t FreshFileMode() {
 
 }  // namespace
 
-ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
+ExportOutput ExportOutput::StandardOutput(const OpenedFileCheck& check) {
   try {
-    guard.checkOpen(STDOUT_FILENO);
+    check([] { return IdentityOfOpen(STDOUT_FILENO); });
   } catch (const RunError& error) {
     throw RunError(std::string("standard output: ") + error.what() +
                    " (a board file)");
@@ -48,11 +49,11 @@ ExportOutput ExportOutput::StandardOutput(const BoardFileGuard& guard) {
   return output;
 }
 
-ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
+ExportOutput ExportOutput::File(const std::string& path, PathCheck check) {
   ExportOutput output;
   output.name_ = path;
   try {
-    guard.checkPath(path);
+    check(path);
   } catch (const RunError& error) {
     throw RunError(path + ": " + error.what() + " (a board file)");
   }
@@ -76,7 +77,7 @@ ExportOutput ExportOutput::File(const std::string& path, BoardFileGuard guard) {
   // The name is in place before the file is made, so that nothing that
   // fails after (an allocation included) leaves the file behind.
   std::string name = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
-  output.guard_ = std::move(guard);
+  output.check_ = std::move(check);
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw RunError(HostFileMessage(path, errno));
   output.fd_ = FileDescriptor(fd);
@@ -93,7 +94,7 @@ ExportOutput::ExportOutput(ExportOutput&& other) noexcept
       writeFd_(std::exchange(other.writeFd_, -1)),
       name_(std::move(other.name_)),
       newPath_(std::exchange(other.newPath_, std::string())),
-      guard_(std::move(other.guard_)),
+      check_(std::move(other.check_)),
       committed_(other.committed_) {}
 
 ExportOutput::~ExportOutput() {
@@ -127,7 +128,7 @@ void ExportOutput::commit() {
   }
   // The board's links may have changed while the export ran.
   try {
-    guard_.checkPath(name_);
+    check_(name_);
   } catch (const RunError& error) {
     throw RunError(name_ + ": " + error.what() + " (a board file)");
   }

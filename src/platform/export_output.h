@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/board_file_guard.h"
 #include "platform/byte_sink.h"
 #include "platform/file_descriptor.h"
+#include "platform/host_directory.h"
 
 namespace rollcall {
 
@@ -17,12 +18,15 @@ namespace rollcall {
 // "PATH: reason".
 class ExportOutput : public ByteSink {
  public:
-  // Standard output. Refused when it is one of `guard`'s board files.
-  static ExportOutput StandardOutput(const BoardFileGuard& guard);
+  // Throws to refuse the host path it is given: a board file.
+  using PathCheck = std::function<void(const std::string& path)>;
 
-  // The file `path`; refused (and nothing created) when it is one of
-  // `guard`'s board files. The guard is asked again just before the rename.
-  static ExportOutput File(const std::string& path, BoardFileGuard guard);
+  // Standard output. Refused when `check` refuses the file it is open on.
+  static ExportOutput StandardOutput(const OpenedFileCheck& check);
+
+  // The file `path`; refused (and nothing created) when `check` refuses
+  // it. It is asked again just before the rename.
+  static ExportOutput File(const std::string& path, PathCheck check);
 
   ExportOutput(ExportOutput&&) noexcept;
   ExportOutput& operator=(ExportOutput&&) = delete;
@@ -47,7 +51,7 @@ class ExportOutput : public ByteSink {
   int writeFd_ = -1;
   std::string name_;
   std::string newPath_;
-  BoardFileGuard guard_;
+  PathCheck check_;
   bool committed_ = false;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,12 +32,12 @@ class FileSystem {
                                  std::string_view userFile) = 0;
 
   // The system data file: opened read only, created empty when missing.
-  virtual std::unique_ptr<RandomAccessFile> openBytes(
+  virtual std::unique_ptr<RandomAccessFile> openSystemDataFile(
       std::string_view name) = 0;
 
   // The user file: opened read only, created empty when missing in an
   // existing directory.
-  virtual std::unique_ptr<RandomAccessFile> openRecords(
+  virtual std::unique_ptr<RandomAccessFile> openUserFile(
       std::string_view name) = 0;
 
   // A report file: created, or emptied when it exists. A device name opens
@@ -51,13 +50,7 @@ class FileSystem {
 
   // Where the printer is and the setting that chose it, as error reports
   // name it, e.g. "/dev/lp0 (ROLLCALL_LPT1)".
-  virtual std::string printerLocation() { return "LPT1:"; }
-
-  // A setting of the host's environment (ROLLCALL_CHARSET, ...); nullopt
-  // when it is not set.
-  virtual std::optional<std::string> setting(std::string_view /*name*/) {
-    return std::nullopt;
-  }
+  virtual std::string printerLocation() = 0;
 };
 
 }  // namespace rollcall

@@ -3,6 +3,7 @@
 #include <linux/lp.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/memory_reserve.h"
@@ -148,6 +149,40 @@ std::string_view HostErrorMessage(HostOperation operation, int errorNumber) {
     }
   }
   return DefaultMessage(operation);
+}
+
+namespace {
+
+int ErrorNumberOf(HostFault fault) {
+  switch (fault) {
+    case HostFault::kNoDevice:
+      return ENODEV;
+    case HostFault::kAccessDenied:
+      return EACCES;
+    case HostFault::kNoSuchFile:
+      return ENOENT;
+    case HostFault::kIsAFolder:
+      return EISDIR;
+  }
+  return EIO;
+}
+
+}  // namespace
+
+void ThrowHostError(HostOperation operation, HostFault fault) {
+  ThrowHostError(operation, ErrorNumberOf(fault));
+}
+
+std::string_view HostErrorMessage(HostOperation operation, HostFault fault) {
+  return HostErrorMessage(operation, ErrorNumberOf(fault));
+}
+
+std::string HostFileMessage(const std::string& path, int errorNumber) {
+  return path + ": " + std::strerror(errorNumber);
+}
+
+std::string HostFileMessage(const std::string& path, HostFault fault) {
+  return HostFileMessage(path, ErrorNumberOf(fault));
 }
 
 void ThrowHostError(HostOperation operation, int errorNumber) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rollcall {
@@ -29,6 +30,21 @@ std::string_view HostErrorMessage(HostOperation operation, int errorNumber);
 
 // Throws RunError with HostErrorMessage(operation, errorNumber).
 [[noreturn]] void ThrowHostError(HostOperation operation, int errorNumber);
+
+// The faults that the DOS rules meet by themselves, before any host call,
+// reported as the host's own error of that kind would be.
+enum class HostFault {
+  kNoDevice,      // a device this host has not
+  kAccessDenied,  // a device where a board file was to be read
+  kNoSuchFile,    // a name that leads nowhere
+  kIsAFolder,     // a folder where a file was to be
+};
+[[noreturn]] void ThrowHostError(HostOperation operation, HostFault fault);
+std::string_view HostErrorMessage(HostOperation operation, HostFault fault);
+
+// "PATH: " followed by the host's own text for `errorNumber` or `fault`.
+std::string HostFileMessage(const std::string& path, int errorNumber);
+std::string HostFileMessage(const std::string& path, HostFault fault);
 
 // How a printer command ended: `signal` is the signal that killed it, or 0
 // when it exited with `exitCode`.

@@ -1,6 +1,6 @@
 #include "print/character_set.h"
 
-#include "platform/ascii_case.h"
+#include "dos/ascii_case.h"
 
 namespace rollcall {
 

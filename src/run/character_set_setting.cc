@@ -4,9 +4,8 @@
 
 namespace rollcall {
 
-CharacterSet ReadCharacterSet(FileSystem& fileSystem) {
-  const std::optional<std::string> value =
-      fileSystem.setting(kCharacterSetSetting);
+CharacterSet ReadCharacterSet(const EnvironmentLookup& environment) {
+  const std::optional<std::string> value = environment(kCharacterSetSetting);
   if (!value) return CharacterSet::kCodePage437;
   if (const auto characterSet = ParseCharacterSet(*value)) {
     return *characterSet;

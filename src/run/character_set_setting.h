@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/environment.h"
 #include "print/character_set.h"
 
 namespace rollcall {
@@ -10,6 +10,6 @@ inline constexpr const char* kCharacterSetSetting = "ROLLCALL_CHARSET";
 // The character set that ROLLCALL_CHARSET chooses for every channel: code
 // page 437, the board's own bytes, when it is not set. Throws RunError, with
 // a message that names the setting and its values, for any other value.
-CharacterSet ReadCharacterSet(FileSystem& fileSystem);
+CharacterSet ReadCharacterSet(const EnvironmentLookup& environment);
 
 }  // namespace rollcall

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/ascii_case.h"
+#include "dos/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {

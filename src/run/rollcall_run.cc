@@ -74,8 +74,10 @@ class ConsoleLineWriter {
 // channels, and the three ways the run can end.
 class Run {
  public:
-  Run(FileSystem& fileSystem, ConsoleDevice& device)
+  Run(FileSystem& fileSystem, ConsoleDevice& device,
+      const EnvironmentLookup& environment)
       : fileSystem_(fileSystem),
+        environment_(environment),
         device_(device),
         console_(PrintChannel::Console(device.output(),
                                        device.outputIsTerminal())) {}
@@ -121,7 +123,7 @@ class Run {
 
   void sequence(const std::vector<std::string>& arguments) {
     step_ = "reading the settings";
-    useCharacterSet(ReadCharacterSet(fileSystem_));
+    useCharacterSet(ReadCharacterSet(environment_));
 
     step_ = "making the name index";
     index_ = std::make_unique<NameIndex>();
@@ -309,6 +311,7 @@ class Run {
   }
 
   FileSystem& fileSystem_;
+  const EnvironmentLookup& environment_;
   ConsoleDevice& device_;
   std::unique_ptr<ByteSink> consoleSink_;  // the UTF-8 form, when chosen
   PrintChannel console_;
@@ -334,7 +337,8 @@ int EndWithoutMemory(ByteSink& output) noexcept {
 }
 
 int RunRollcall(const std::vector<std::string>& arguments,
-                FileSystem& fileSystem, ConsoleDevice& console) {
+                FileSystem& fileSystem, ConsoleDevice& console,
+                const EnvironmentLookup& environment) {
   if (auto text = UsageRequest(arguments)) {
     const std::string failure = console.writeText(*text);
     if (failure.empty()) return kExitNormal;
@@ -344,7 +348,7 @@ int RunRollcall(const std::vector<std::string>& arguments,
   // A run in a process that ran one before starts with no abort pending.
   gPendingAbort.store(0, std::memory_order_relaxed);
   gErrorAbortRunning.store(false, std::memory_order_relaxed);
-  return Run(fileSystem, console).execute(arguments);
+  return Run(fileSystem, console, environment).execute(arguments);
 }
 
 }  // namespace rollcall

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console_device.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 
 namespace rollcall {
@@ -13,9 +14,11 @@ namespace rollcall {
 // normally (0), through the fatal-error report (1), the Ctrl-C abort (130)
 // or SIGTERM / SIGHUP (128 + signal). Never calls exit().
 //
-// `arguments` are the words after the program's name.
+// `arguments` are the words after the program's name; `environment` gives
+// the settings (ROLLCALL_CHARSET, ...).
 int RunRollcall(const std::vector<std::string>& arguments,
-                FileSystem& fileSystem, ConsoleDevice& console);
+                FileSystem& fileSystem, ConsoleDevice& console,
+                const EnvironmentLookup& environment);
 
 // For a program that could not get memory before the run could start:
 // writes the fatal-error report "Out of memory" to `output` without taking

@@ -6,7 +6,7 @@ namespace rollcall {
 
 std::string ReadUserFileDirectory(FileSystem& fileSystem) {
   auto file = UnderErrorAbort(ErrorAbort::kSystemFile, [&] {
-    return fileSystem.openBytes(kSystemDataFileName);
+    return fileSystem.openSystemDataFile(kSystemDataFileName);
   });
   return ReadUserFileDirectory(*file);
 }

@@ -11,7 +11,7 @@ std::string UserFile::FileName(std::string_view directory) {
 }
 
 UserFile UserFile::Open(FileSystem& fileSystem, std::string_view directory) {
-  return UserFile(fileSystem.openRecords(FileName(directory)));
+  return UserFile(fileSystem.openUserFile(FileName(directory)));
 }
 
 UserFile::UserFile(std::unique_ptr<RandomAccessFile> file)

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,26 +30,6 @@ namespace fs = std::filesystem;
 using board::RecordBuilder;
 using faults::FaultCase;
 using faults::kShort;
-
-// ---- Faults the export does not report right yet ---------------------------
-
-// A failed run that matches one of these is shown, not failed: the code
-// at fault is being moved, and is to be mended where it lands.
-struct KnownFault {
-  std::string function;
-  std::string fileEnd;  // the end of the path the failing call was made on
-  const char* what;
-};
-
-const std::vector<KnownFault> kKnownFaults = {
-    // Whichever board file, whatever the fault: OpenBoardFileReadOnly
-    // (read_only_board.cc) passes fcntl(F_GETFL)'s -1, less O_NONBLOCK, to
-    // F_SETFL, which turns on O_APPEND, O_DIRECT, O_NOATIME and FASYNC;
-    // the next read of the file then fails with EINVAL, shown as "Device
-    // I/O error" rather than the fault's own message.
-    {"fcntl", "/pxsysdat.sys", "F_GETFL unchecked in OpenBoardFileReadOnly"},
-    {"fcntl", "/PXUSERS.DAT", "F_GETFL unchecked in OpenBoardFileReadOnly"},
-};
 
 // ---- What may fail and how -------------------------------------------------
 
@@ -323,8 +302,6 @@ class ExportFaultSweep : public ::testing::Test {
       }
     }
 
-    std::vector<std::string> known;
-    std::mutex knownLock;
     auto check = [&](const FaultCase& one) -> std::string {
       const RunFolder folder = NewFolder(one.name(), form);
       const auto boardBefore = faults::FolderState(folder.board(), {});
@@ -407,21 +384,9 @@ class ExportFaultSweep : public ::testing::Test {
                          " on " + hit.path + "): ";
       for (const std::string& each : broken) text += each + "; ";
       text += "stderr: " + run.standardError;
-      for (const KnownFault& fault : kKnownFaults) {
-        if (fault.function == hit.function &&
-            hit.path.ends_with(fault.fileEnd)) {
-          std::lock_guard<std::mutex> guard(knownLock);
-          known.push_back(std::string(fault.what) + ": " + text);
-          return {};
-        }
-      }
       return text;
     };
     const std::vector<std::string> failures = faults::CheckCases(cases, check);
-    std::sort(known.begin(), known.end());
-    for (const std::string& each : known) {
-      std::cout << "known fault: " << each << "\n";
-    }
     faults::ReportFailures(cases.size(), failures);
   }
 

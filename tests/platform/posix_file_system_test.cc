@@ -1,5 +1,3 @@
-#include "platform/posix_file_system.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -17,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_file_system.h"
 #include "platform/fixed_environment.h"
+#include "platform/posix_host_directory.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
@@ -127,12 +127,13 @@ std::optional<std::string> AsOrdinaryUser(
 class PosixFileSystemTest : public ::testing::Test {
  protected:
   PosixFileSystemTest()
-      : files_(FixedEnvironment(
-            {{"ROLLCALL_DRIVE_T", dir_.path().string()},
-             {"ROLLCALL_LPT1", (dir_ / "printer").string()}})) {}
+      : files_(host_, FixedEnvironment(
+                          {{"ROLLCALL_DRIVE_T", dir_.path().string()},
+                           {"ROLLCALL_LPT1", (dir_ / "printer").string()}})) {}
 
   testing::ScopedTempDir dir_;
-  PosixFileSystem files_;
+  PosixHostDirectory host_;
+  DosFileSystem files_;
 };
 
 TEST_F(PosixFileSystemTest, FindsFilesAndDirectoriesWhateverTheirCase) {
@@ -142,7 +143,7 @@ TEST_F(PosixFileSystemTest, FindsFilesAndDirectoriesWhateverTheirCase) {
        {"T:\\BOARD\\Data\\PXUSERS.DAT", "T:\\board\\data\\pxusers.dat",
         "t:/Board/DATA\\PxUsers.Dat", "T:board\\data/PXUSERS.dat"}) {
     SCOPED_TRACE(name);
-    auto file = files_.openRecords(name);
+    auto file = files_.openUserFile(name);
     EXPECT_EQ(file->length(), 7);
     EXPECT_EQ(ReadAt(*file, 0, 7), "records");
   }
@@ -154,26 +155,26 @@ TEST_F(PosixFileSystemTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
   WriteFile(dir_ / "users.lst", "lower");
   WriteFile(dir_ / "Users.lst", "mixed");
   WriteFile(dir_ / "USERS.LST", "upper");
-  EXPECT_EQ(ReadAt(*files_.openRecords("T:users.lst"), 0, 5), "lower");
-  EXPECT_EQ(ReadAt(*files_.openRecords("T:Users.lst"), 0, 5), "mixed");
-  EXPECT_EQ(ReadAt(*files_.openRecords("T:USERS.lst"), 0, 5), "upper");
+  EXPECT_EQ(ReadAt(*files_.openUserFile("T:users.lst"), 0, 5), "lower");
+  EXPECT_EQ(ReadAt(*files_.openUserFile("T:Users.lst"), 0, 5), "mixed");
+  EXPECT_EQ(ReadAt(*files_.openUserFile("T:USERS.lst"), 0, 5), "upper");
 }
 
 TEST_F(PosixFileSystemTest, RelativeNamesStartInTheCurrentDirectory) {
   fs::create_directory(dir_ / "board");
   WriteFile(dir_ / "board" / "pxusers.dat", "x");
   testing::ScopedCurrentDir here(dir_.path());
-  EXPECT_EQ(files_.openRecords("BOARD\\PXUSERS.DAT")->length(), 1);
-  EXPECT_EQ(files_.openRecords(".\\board\\..\\board\\pxusers.dat")->length(),
+  EXPECT_EQ(files_.openUserFile("BOARD\\PXUSERS.DAT")->length(), 1);
+  EXPECT_EQ(files_.openUserFile(".\\board\\..\\board\\pxusers.dat")->length(),
             1);
 }
 
 TEST_F(PosixFileSystemTest, MissingBoardFilesAreCreatedEmptyUnderTheNameGiven) {
   fs::create_directory(dir_ / "Board");
-  auto records = files_.openRecords("T:\\BOARD\\PxUsers.Dat");
+  auto records = files_.openUserFile("T:\\BOARD\\PxUsers.Dat");
   EXPECT_EQ(records->length(), 0);
   EXPECT_EQ(ReadAt(*records, 0, 3), std::string(3, '\0'));
-  auto bytes = files_.openBytes("T:pxsysdat.sys");
+  auto bytes = files_.openSystemDataFile("T:pxsysdat.sys");
   EXPECT_EQ(bytes->length(), 0);
   EXPECT_EQ(Entries(dir_ / "Board"), std::vector<std::string>{"PxUsers.Dat"});
   EXPECT_TRUE(fs::is_regular_file(dir_ / "pxsysdat.sys"));
@@ -185,8 +186,9 @@ TEST_F(PosixFileSystemTest, AMissingDirectoryIsPathNotFound) {
   for (const char* name : {"T:\\NOBOARD\\pxusers.dat", "T:\\plain\\pxusers.dat",
                            "T:\\BOARDpxusers.dat\\x", "Q:\\pxusers.dat"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf([&] { files_.openRecords(name); }), "Path not found");
-    EXPECT_EQ(ErrorOf([&] { files_.openBytes(name); }), "Path not found");
+    EXPECT_EQ(ErrorOf([&] { files_.openUserFile(name); }), "Path not found");
+    EXPECT_EQ(ErrorOf([&] { files_.openSystemDataFile(name); }),
+              "Path not found");
     EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Path not found");
   }
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"plain"});
@@ -199,14 +201,14 @@ TEST_F(PosixFileSystemTest, BadFileNamesTouchNothing) {
         "T:\\\x01pxusers.dat"s, "T:\\"s, "T:"s}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Bad file name");
-    EXPECT_EQ(ErrorOf([&] { files_.openRecords(name); }), "Bad file name");
+    EXPECT_EQ(ErrorOf([&] { files_.openUserFile(name); }), "Bad file name");
   }
   EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
 TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
   WriteFile(dir_ / "short.dat", "abcde");
-  auto file = files_.openRecords("T:short.dat");
+  auto file = files_.openUserFile("T:short.dat");
   EXPECT_EQ(ReadAt(*file, 0, 5), "abcde");
   EXPECT_EQ(ReadAt(*file, 3, 6), std::string("de\0\0\0\0", 6));
   EXPECT_EQ(ReadAt(*file, 5, 2), std::string(2, '\0'));
@@ -216,7 +218,7 @@ TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
 TEST_F(PosixFileSystemTest, LengthIsTheHostsLengthAtTheTimeAsked) {
   const fs::path path = dir_ / "big.dat";
   WriteFile(path, "");
-  auto file = files_.openRecords("T:big.dat");
+  auto file = files_.openUserFile("T:big.dat");
   EXPECT_EQ(file->length(), 0);
   struct Case {
     std::uintmax_t size;
@@ -244,7 +246,7 @@ TEST_F(PosixFileSystemTest, AReadOnlySystemFileIsReadAndLeftUntouched) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
   {
-    auto file = files_.openBytes("T:\\pxsysdat.sys");
+    auto file = files_.openSystemDataFile("T:\\pxsysdat.sys");
     EXPECT_EQ(file->length(), 300);
     EXPECT_EQ(ReadAt(*file, 244, 56), std::string(56, 'b'));
   }
@@ -289,8 +291,8 @@ Closings ClosingsDuring(const fs::path& dir, Call&& call) {
 TEST_F(PosixFileSystemTest, TheSystemDataFileIsOpenedForReadingAlone) {
   const auto expectReadAlone = [&](const std::string& name) {
     SCOPED_TRACE(name);
-    const Closings seen =
-        ClosingsDuring(dir_.path(), [&] { files_.openBytes("T:" + name); });
+    const Closings seen = ClosingsDuring(
+        dir_.path(), [&] { files_.openSystemDataFile("T:" + name); });
     EXPECT_FALSE(seen.afterWrite);
     EXPECT_TRUE(seen.afterRead);
   };
@@ -309,7 +311,7 @@ TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
   fs::permissions(path, fs::perms::owner_write);
   const std::optional<std::string> error =
       AsOrdinaryUser({dir_.path(), path}, [&] {
-        auto file = files_.openBytes("T:pxsysdat.sys");
+        auto file = files_.openSystemDataFile("T:pxsysdat.sys");
         return ErrorOf([&] { ReadAt(*file, 0, 6); });
       });
   if (!error) GTEST_SKIP() << kNoOrdinaryUser;
@@ -321,7 +323,7 @@ TEST_F(PosixFileSystemTest, AnUnreadableUserFileIsAnAccessError) {
   fs::permissions(dir_ / "pxusers.dat", fs::perms::none);
   const std::optional<std::string> error = AsOrdinaryUser(
       {dir_.path(), dir_ / "pxusers.dat"},
-      [&] { return ErrorOf([&] { files_.openRecords("T:pxusers.dat"); }); });
+      [&] { return ErrorOf([&] { files_.openUserFile("T:pxusers.dat"); }); });
   if (!error) GTEST_SKIP() << kNoOrdinaryUser;
   EXPECT_EQ(*error, "Path/File access error");
 }
@@ -330,9 +332,9 @@ TEST_F(PosixFileSystemTest, ADirectoryIsNoFile) {
   fs::create_directory(dir_ / "Reports");
   EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:REPORTS"); }),
             "Path/File access error");
-  EXPECT_EQ(ErrorOf([&] { files_.openRecords("T:reports"); }),
+  EXPECT_EQ(ErrorOf([&] { files_.openUserFile("T:reports"); }),
             "Path/File access error");
-  EXPECT_EQ(ErrorOf([&] { files_.openBytes("T:Reports"); }),
+  EXPECT_EQ(ErrorOf([&] { files_.openSystemDataFile("T:Reports"); }),
             "Path/File access error");
 }
 
@@ -389,12 +391,12 @@ TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Device unavailable");
   }
-  EXPECT_EQ(files_.openRecords("T:\\NUL")->length(), 0);
+  EXPECT_EQ(files_.openUserFile("T:\\NUL")->length(), 0);
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"printer"});
 }
 
 TEST_F(PosixFileSystemTest, AHostDeviceThroughADriveIsACharacterDevice) {
-  PosixFileSystem files(FixedEnvironment({{"ROLLCALL_DRIVE_D", "/dev"}}));
+  DosFileSystem files(host_, FixedEnvironment({{"ROLLCALL_DRIVE_D", "/dev"}}));
   auto sink = files.openOutput("D:\\NULL");
   EXPECT_TRUE(sink->isCharacterDevice());
   sink->write("discarded");
@@ -405,7 +407,7 @@ TEST_F(PosixFileSystemTest, APipeWithNoReaderIsNoDevice) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:FIFO"); }),
             "Device unavailable");
-  EXPECT_EQ(ErrorOf([&] { files_.openRecords("T:fifo"); }),
+  EXPECT_EQ(ErrorOf([&] { files_.openUserFile("T:fifo"); }),
             "Path/File access error");
 }
 

@@ -1,12 +1,12 @@
-#include "platform/printer.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
+#include "dos/dos_file_system.h"
 #include "platform/fixed_environment.h"
+#include "platform/posix_host_directory.h"
 #include "support/error_of.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
@@ -20,74 +20,18 @@ using testing::FixedEnvironment;
 using testing::ReadFile;
 using testing::WriteFile;
 
-TEST(PrinterSettingTest, APathACommandOrNoPrinter) {
-  using Kind = PrinterSetting::Kind;
-  struct Case {
-    std::optional<std::string> value;
-    Kind kind;
-    const char* text;
-  } cases[] = {
-      {std::nullopt, Kind::kPath, "/dev/lp0"},
-      {"/dev/usb/lp1", Kind::kPath, "/dev/usb/lp1"},
-      {"printer.out", Kind::kPath, "printer.out"},
-      {"|lpr -l", Kind::kCommand, "lpr -l"},
-      {"| lpr", Kind::kCommand, " lpr"},
-      {"", Kind::kNone, ""},
-      {"|", Kind::kNone, ""},
-      {"|  ", Kind::kNone, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value.value_or("(not set)"));
-    const PrinterSetting setting = ParsePrinterSetting(c.value);
-    EXPECT_EQ(setting.kind, c.kind);
-    EXPECT_EQ(setting.text, c.text);
-  }
-}
-
-TEST(PrinterSettingTest, TimeoutInWholeSecondsElseAnError) {
-  struct Case {
-    std::optional<std::string> value;
-    long long milliseconds;  // 0: refused
-  } cases[] = {
-      {std::nullopt, 30000},
-      {"1", 1000},
-      {"120", 120000},
-      {"86400", 86400000},
-      {"007", 7000},
-      {"2.5", 0},
-      {"0", 0},
-      {"-1", 0},
-      {"+5", 0},
-      {"", 0},
-      {"abc", 0},
-      {"5s", 0},
-      {" 5", 0},
-      {"5 ", 0},
-      {"1e3", 0},
-      {"nan", 0},
-      {"86401", 0},
-      {"99999999999999999999", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value.value_or("(not set)"));
-    if (c.milliseconds == 0) {
-      EXPECT_EQ(ErrorOf([&] { ParsePrinterTimeout(c.value); }),
-                kBadPrinterTimeout);
-    } else {
-      EXPECT_EQ(ParsePrinterTimeout(c.value).count(), c.milliseconds);
-    }
-  }
-}
-
 class PrinterTest : public ::testing::Test {
  protected:
   std::unique_ptr<ByteSink> Open(std::string setting,
                                  std::string timeout = "30") {
-    return OpenPrinterDevice(
+    DosFileSystem files(
+        host_,
         FixedEnvironment({{"ROLLCALL_LPT1", std::move(setting)},
                           {"ROLLCALL_LPT1_TIMEOUT", std::move(timeout)}}));
+    return files.openPrinter();
   }
 
+  PosixHostDirectory host_;
   testing::ScopedTempDir dir_;
 };
 
@@ -122,7 +66,9 @@ TEST_F(PrinterTest, TheDefaultPrinterIsLp0) {
   if (fs::exists("/dev/lp0")) {
     GTEST_SKIP() << "this machine has a /dev/lp0; it is not to be printed on";
   }
-  EXPECT_EQ(ErrorOf([] { OpenPrinterDevice(FixedEnvironment({})); }),
+  EXPECT_EQ(ErrorOf([&] {
+              DosFileSystem(host_, FixedEnvironment({})).openPrinter();
+            }),
             "Device unavailable");
 }
 

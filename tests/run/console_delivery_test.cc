@@ -19,6 +19,10 @@
 namespace rollcall {
 namespace {
 
+const EnvironmentLookup NoSettings = [](std::string_view) {
+  return std::optional<std::string>();
+};
+
 using testing::FakeConsole;
 using testing::MemoryFileSystem;
 using testing::MemorySink;
@@ -104,7 +108,7 @@ TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
     plainFiles.failOpen["BAD"] = "Disk full";
     FakeConsole plain;
     plain.onArm = [&] { gPendingAbort.store(c.abortSignal); };
-    const int status = RunRollcall(c.arguments, plainFiles, plain);
+    const int status = RunRollcall(c.arguments, plainFiles, plain, NoSettings);
     gPendingAbort.store(0);
 
     MemoryFileSystem files;
@@ -112,7 +116,7 @@ TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
     files.failOpen["BAD"] = "Disk full";
     GatheringConsole gathering;
     gathering.onArm = [&] { gPendingAbort.store(c.abortSignal); };
-    EXPECT_EQ(RunRollcall(c.arguments, files, gathering), status);
+    EXPECT_EQ(RunRollcall(c.arguments, files, gathering, NoSettings), status);
     gPendingAbort.store(0);
     EXPECT_EQ(gathering.screen.bytes, plain.sink.bytes);
     // Gathered: far fewer writes than statements.
@@ -129,13 +133,13 @@ TEST_F(ConsoleDeliveryTest, TerminalShowsEveryLineAsItEndsAndTheCounterWithIt) {
     plainFiles.files["pxusers.dat"] = Users(300);
     FakeConsole plain;
     plain.terminalOutput = true;
-    ASSERT_EQ(RunRollcall(arguments, plainFiles, plain), 0);
+    ASSERT_EQ(RunRollcall(arguments, plainFiles, plain, NoSettings), 0);
 
     MemoryFileSystem files;
     files.files["pxusers.dat"] = Users(300);
     GatheringConsole terminal(GatheringSink::Delivery::kByTime);
     terminal.terminalOutput = true;
-    ASSERT_EQ(RunRollcall(arguments, files, terminal), 0);
+    ASSERT_EQ(RunRollcall(arguments, files, terminal, NoSettings), 0);
     EXPECT_EQ(terminal.screen.bytes, plain.sink.bytes);
     // The clock stands still, so after the first counter the others wait
     // for the status line that follows them; every other write is one line.
@@ -166,7 +170,7 @@ TEST_F(ConsoleDeliveryTest, ScreenIsUpToDateBeforeThePrinterIsWrittenOrClosed) {
   GatheringConsole console;
   WatchedPrinterFileSystem files(console.screen);
   files.files["pxusers.dat"] = Users(3);
-  ASSERT_EQ(RunRollcall({}, files, console), 0);
+  ASSERT_EQ(RunRollcall({}, files, console, NoSettings), 0);
   ASSERT_FALSE(files.watch.shownAtWrite.empty());
   // The banner's report lines follow its console lines.
   const std::string& first = files.watch.shownAtWrite.front();
@@ -179,17 +183,17 @@ TEST_F(ConsoleDeliveryTest, ScreenIsUpToDateBeforeThePrinterIsWrittenOrClosed) {
 
 TEST_F(ConsoleDeliveryTest, PromptIsShownBeforeTheKeyWait) {
   MemoryFileSystem files;
-  files.printerFailure = "Device unavailable";
+  files.failOpen["/dev/lp0"] = "Device unavailable";
   GatheringConsole console;
   console.terminalInput = true;
   console.terminalOutput = true;
   std::string shownAtWait;
   console.onWait = [&] { shownAtWait = console.screen.bytes; };
-  EXPECT_EQ(RunRollcall({}, files, console), 1);
+  EXPECT_EQ(RunRollcall({}, files, console, NoSettings), 1);
   EXPECT_EQ(console.waits, 1);
   EXPECT_EQ(shownAtWait,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
-            "LPT1:\r\n\r\nHit any key to return to system");
+            "/dev/lp0 (ROLLCALL_LPT1)\r\n\r\nHit any key to return to system");
   EXPECT_EQ(console.screen.bytes, shownAtWait + "\r\n");
 }
 
@@ -197,7 +201,7 @@ TEST_F(ConsoleDeliveryTest, BubblePassLineIsShownBeforeTheSortRuns) {
   MemoryFileSystem files;
   files.files["pxusers.dat"] = Users(3);
   GatheringConsole console;
-  ASSERT_EQ(RunRollcall({"/BUBBLE", "/F:OUT"}, files, console), 0);
+  ASSERT_EQ(RunRollcall({"/BUBBLE", "/F:OUT"}, files, console, NoSettings), 0);
   const std::string& screen = console.screen.bytes;
   const std::size_t pass = screen.find("Sort Pass Number 1 ");
   ASSERT_NE(pass, std::string::npos);

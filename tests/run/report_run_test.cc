@@ -11,6 +11,10 @@
 namespace rollcall {
 namespace {
 
+const EnvironmentLookup NoSettings = [](std::string_view) {
+  return std::optional<std::string>();
+};
+
 using board::RecordBuilder;
 using testing::FakeConsole;
 using testing::MemoryFileSystem;
@@ -37,7 +41,7 @@ std::string RunBoard(MemoryFileSystem& files, std::vector<std::string> args,
                      std::string* console = nullptr) {
   FakeConsole fake;
   args.push_back("/F:R");
-  EXPECT_EQ(RunRollcall(args, files, fake), 0) << fake.sink.bytes;
+  EXPECT_EQ(RunRollcall(args, files, fake, NoSettings), 0) << fake.sink.bytes;
   if (console) *console = fake.sink.bytes;
   return files.outputs.at("R")->bytes;
 }
@@ -98,10 +102,10 @@ TEST(ReportRunTest, EntriesComeInKeyOrderEachExactlyOnce) {
 // A user file that is replaced by `second` when it is opened again.
 class ChangingFileSystem : public MemoryFileSystem {
  public:
-  std::unique_ptr<RandomAccessFile> openRecords(
+  std::unique_ptr<RandomAccessFile> openUserFile(
       std::string_view name) override {
     if (++opens == 2) files[std::string(name)] = second;
-    return MemoryFileSystem::openRecords(name);
+    return MemoryFileSystem::openUserFile(name);
   }
   std::string second;
   int opens = 0;
@@ -124,7 +128,7 @@ TEST(ReportRunTest, FileThatGrewPastTheCapacityIsRefused) {
   // Zero bytes make records enough: 10000 and 158 bytes count as 10001.
   files.second = std::string(10000 * 315 + 158, '\0');
   FakeConsole console;
-  EXPECT_EQ(RunRollcall({"/F:R"}, files, console), 1);
+  EXPECT_EQ(RunRollcall({"/F:R"}, files, console, NoSettings), 1);
   EXPECT_EQ(Count(files.outputs.at("R")->bytes, "User Name: "), 0);
   const std::string ending =
       "Total Entries: 2 \r\n\r\nMore than 10000 users in ROLLCALL while "

@@ -28,13 +28,14 @@ class RollcallRunTest : public ::testing::Test {
   void TearDown() override { gPendingAbort.store(0); }
 
   int run(std::vector<std::string> arguments) {
-    return RunRollcall(arguments, files, console);
+    return RunRollcall(arguments, files, console, environment.lookup());
   }
   const std::string& report(const std::string& name = "OUT.TXT") {
     return files.outputs.at(name)->bytes;
   }
 
-  MemoryFileSystem files;
+  testing::MemoryEnvironment environment;
+  MemoryFileSystem files{environment.lookup()};
   FakeConsole console;
 };
 
@@ -58,7 +59,8 @@ TEST_F(RollcallRunTest, EmptyBoardShowsEveryStatusLine) {
 
 TEST_F(RollcallRunTest, WithoutAFileTheReportGoesToThePrinter) {
   EXPECT_EQ(run({"/F:", "/P:66"}), 0);
-  EXPECT_EQ(report("LPT1:"), kBannerReport + "Total Entries: 0 \r\n\x0c\r\n");
+  EXPECT_EQ(report("/dev/lp0"),
+            kBannerReport + "Total Entries: 0 \r\n\x0c\r\n");
 }
 
 TEST_F(RollcallRunTest, BubbleShowsThePassLine) {
@@ -89,7 +91,7 @@ TEST_F(RollcallRunTest, BadPageLengthEndsTheRunBeforeAnyFileIsOpened) {
     SCOPED_TRACE(c.option);
     FakeConsole fresh;
     MemoryFileSystem empty;
-    EXPECT_EQ(RunRollcall({c.option}, empty, fresh), 1);
+    EXPECT_EQ(RunRollcall({c.option}, empty, fresh, environment.lookup()), 1);
     EXPECT_EQ(fresh.sink.bytes, c.report);
     EXPECT_TRUE(empty.files.empty());
     EXPECT_EQ(fresh.armed, 0);
@@ -101,8 +103,9 @@ TEST_F(RollcallRunTest, UnknownCharacterSetEndsTheRunBeforeAnyFileIsOpened) {
     SCOPED_TRACE(value);
     FakeConsole fresh;
     MemoryFileSystem empty;
-    empty.settings["ROLLCALL_CHARSET"] = value;
-    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, empty, fresh), 1);
+    testing::MemoryEnvironment settings;
+    settings.values["ROLLCALL_CHARSET"] = value;
+    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, empty, fresh, settings.lookup()), 1);
     EXPECT_EQ(fresh.sink.bytes,
               "\r\nROLLCALL_CHARSET must be CP437 or UTF-8 in ROLLCALL while "
               "reading the settings\r\n");
@@ -168,9 +171,9 @@ TEST_F(RollcallRunTest, Utf8ReportKeepsEveryLabelAtItsColumn) {
           .lastOn("11-30-94"),
   });
   EXPECT_EQ(run({"/F:CP437.TXT"}), 0);
-  files.settings["ROLLCALL_CHARSET"] = "CP437";
+  environment.values["ROLLCALL_CHARSET"] = "CP437";
   EXPECT_EQ(run({"/F:SAME.TXT"}), 0);
-  files.settings["ROLLCALL_CHARSET"] = "utf-8";
+  environment.values["ROLLCALL_CHARSET"] = "utf-8";
   EXPECT_EQ(run({"/F:UTF8.TXT"}), 0);
 
   const std::string& board = report("CP437.TXT");
@@ -207,18 +210,18 @@ TEST_F(RollcallRunTest, Utf8PrinterAndConsoleCarryTheSameLines) {
   files.files["pxusers.dat"] =
       board::UserFile({board::RecordBuilder().userName("J\x81RGEN")});
   EXPECT_EQ(run({}), 0);
-  const std::string board = report("LPT1:");
+  const std::string board = report("/dev/lp0");
   const std::string console437 = console.sink.bytes;
 
   FakeConsole utf8Console;
-  files.settings["ROLLCALL_CHARSET"] = "UTF8";
-  EXPECT_EQ(RunRollcall({}, files, utf8Console), 0);
+  environment.values["ROLLCALL_CHARSET"] = "UTF8";
+  EXPECT_EQ(RunRollcall({}, files, utf8Console, environment.lookup()), 0);
   // The same lines, with the letter in UTF-8 and the never-set dates' NUL
   // bytes left out.
   std::string expected = board;
   expected.replace(expected.find("J\x81RGEN"), 6, "J\u00FCRGEN");
   std::erase(expected, '\0');
-  EXPECT_EQ(report("LPT1:"), expected);
+  EXPECT_EQ(report("/dev/lp0"), expected);
   EXPECT_EQ(utf8Console.sink.bytes, console437);
 }
 
@@ -271,7 +274,8 @@ TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
     MemoryFileSystem board;
     board.files["pxsysdat.sys"] = board::SystemDataFile(c.directory);
     board.failOpen[c.failingFile] = c.message;
-    EXPECT_EQ(RunRollcall({"/f:out.txt"}, board, fresh), 1);
+    EXPECT_EQ(RunRollcall({"/f:out.txt"}, board, fresh, environment.lookup()),
+              1);
     EXPECT_EQ(fresh.sink.bytes, c.console);
     EXPECT_EQ(board.outputs.count("OUT.TXT"), c.reportOpen ? 1u : 0u);
     if (c.reportOpen) {
@@ -282,15 +286,15 @@ TEST_F(RollcallRunTest, ErrorAbortsShowTheirOwnLinesFirst) {
 }
 
 TEST_F(RollcallRunTest, MissingPrinterIsAFatalErrorWithoutAnAbort) {
-  files.printerFailure = "Device unavailable";
+  files.failOpen["/dev/lp0"] = "Device unavailable";
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
-            "LPT1:\r\n");
+            "/dev/lp0 (ROLLCALL_LPT1)\r\n");
 }
 
 TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
-  files.printerFailure = "Device unavailable";
+  files.failOpen["/dev/lp0"] = "Device unavailable";
   console.terminalOutput = true;
   console.terminalInput = true;
   // Ctrl-C must not end the run once the prompt can be seen.
@@ -299,34 +303,32 @@ TEST_F(RollcallRunTest, PromptWaitsOnlyWhenInputAndOutputAreTerminals) {
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nDevice unavailable in ROLLCALL while opening printer "
-            "LPT1:\r\n<prepared>\r\nHit any key to return to system<key>\r\n");
+            "/dev/lp0 (ROLLCALL_LPT1)\r\n<prepared>\r\nHit any key to return "
+            "to system<key>\r\n");
 
   FakeConsole redirectedInput;
   redirectedInput.terminalOutput = true;
-  EXPECT_EQ(RunRollcall({}, files, redirectedInput), 1);
+  EXPECT_EQ(RunRollcall({}, files, redirectedInput, environment.lookup()), 1);
   EXPECT_EQ(redirectedInput.preparedWaits, 0);
   EXPECT_EQ(redirectedInput.waits, 0);
 }
 
 TEST_F(RollcallRunTest, AReportFileThatIsABoardFileIsRefusedUntouched) {
   files.files["pxsysdat.sys"] = board::SystemDataFile("USERS\\");
-  files.files["USERS\\pxusers.dat"] = "users";
+  files.files["USERS/pxusers.dat"] = "users";
   EXPECT_EQ(run({"/F:USERS\\pxusers.dat"}), 1);
-  EXPECT_EQ(files.boardFiles,
-            (std::vector<std::string>{"pxsysdat.sys", "USERS\\pxusers.dat"}));
   EXPECT_EQ(console.sink.bytes,
             "Error Occurred trying to write output to USERS\\PXUSERS.DAT\r\n"
             "Program aborted...\r\n"
             "\r\n"
             "Permission denied in ROLLCALL while opening the report file "
             "USERS\\PXUSERS.DAT\r\n");
-  EXPECT_EQ(files.files.at("USERS\\pxusers.dat"), "users");
+  EXPECT_EQ(files.files.at("USERS/pxusers.dat"), "users");
   EXPECT_TRUE(files.outputs.empty());
 }
 
 TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {
-  files.settingsFailure =
-      "ROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds";
+  environment.values["ROLLCALL_LPT1_TIMEOUT"] = "0";
   EXPECT_EQ(run({"/F:OUT.TXT"}), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nROLLCALL_LPT1_TIMEOUT takes 1 to 86400 whole seconds in "
@@ -338,18 +340,20 @@ TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {
 
 TEST_F(RollcallRunTest, OutOfMemoryIsReportedThroughTheSameHandler) {
   struct ExhaustedFileSystem : MemoryFileSystem {
-    std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
+    std::unique_ptr<RandomAccessFile> openSystemDataFile(
+        std::string_view) override {
       throw std::bad_alloc();
     }
   } exhausted;
-  EXPECT_EQ(RunRollcall({}, exhausted, console), 1);
+  EXPECT_EQ(RunRollcall({}, exhausted, console, environment.lookup()), 1);
   EXPECT_EQ(console.sink.bytes,
             "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n");
 }
 
 TEST_F(RollcallRunTest, AnAllocationFailingInAnotherReportShowsOutOfMemory) {
   struct FailingFileSystem : MemoryFileSystem {
-    std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
+    std::unique_ptr<RandomAccessFile> openSystemDataFile(
+        std::string_view) override {
       throw RunError("Disk-media error");
     }
   } failing;
@@ -367,7 +371,7 @@ TEST_F(RollcallRunTest, AnAllocationFailingInAnotherReportShowsOutOfMemory) {
     } exhaustedSink;
     ByteSink& output() override { return exhaustedSink; }
   } exhausted;
-  EXPECT_EQ(RunRollcall({}, failing, exhausted), 1);
+  EXPECT_EQ(RunRollcall({}, failing, exhausted, environment.lookup()), 1);
   EXPECT_TRUE(exhausted.exhaustedSink.bytes.ends_with(
       "\r\nOut of memory in ROLLCALL while reading pxsysdat.sys\r\n"))
       << exhausted.exhaustedSink.bytes;
@@ -386,7 +390,7 @@ TEST_F(RollcallRunTest, AUsageThatCannotBeWrittenIsAnErrorOnStandardError) {
   for (const char* word : {"--help", "--version"}) {
     SCOPED_TRACE(word);
     full.diagnostics.clear();
-    EXPECT_EQ(RunRollcall({word}, files, full), 1);
+    EXPECT_EQ(RunRollcall({word}, files, full, environment.lookup()), 1);
     EXPECT_EQ(full.diagnostics,
               "rollcall: write error: No space left on device\n");
   }
@@ -399,7 +403,7 @@ class MarkingFileSystem : public MemoryFileSystem {
  public:
   MarkingFileSystem(int markAt, int signal)
       : markAt_(markAt), signal_(signal) {}
-  std::unique_ptr<RandomAccessFile> openRecords(
+  std::unique_ptr<RandomAccessFile> openUserFile(
       std::string_view name) override {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
@@ -411,7 +415,7 @@ class MarkingFileSystem : public MemoryFileSystem {
       }
     };
     auto file = std::make_unique<File>();
-    file->inner = MemoryFileSystem::openRecords(name);
+    file->inner = MemoryFileSystem::openUserFile(name);
     file->markAt = markAt_;
     file->signal = signal_;
     return file;
@@ -438,7 +442,8 @@ TEST_F(RollcallRunTest, AbortDuringTheCounterEndsTheRunRightBehindIt) {
         board::UserFile(std::vector<board::RecordBuilder>(
             5, board::RecordBuilder().userName("A B")));
     FakeConsole fresh;
-    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, board, fresh), c.status);
+    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, board, fresh, environment.lookup()),
+              c.status);
     EXPECT_EQ(fresh.sink.bytes, kBannerConsole + "\r\n" + c.ending);
     EXPECT_EQ(board.outputs.at("OUT.TXT")->bytes, kBannerReport);
     EXPECT_TRUE(board.outputs.at("OUT.TXT")->closed);

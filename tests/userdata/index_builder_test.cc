@@ -16,10 +16,13 @@ namespace {
 using board::RecordBuilder;
 
 constexpr const char* kDirectory = "USERS\\";
-constexpr const char* kUserFileName = "USERS\\pxusers.dat";
+// The user file of kDirectory as the host holds it.
+constexpr const char* kUserFileName = "USERS/pxusers.dat";
 
 class IndexBuilderTest : public ::testing::Test {
  protected:
+  IndexBuilderTest() { fs.host.folders.insert("USERS"); }
+
   void setUsers(const std::vector<RecordBuilder>& records) {
     fs.files[kUserFileName] = board::UserFile(records);
   }
@@ -116,7 +119,7 @@ class UnreadableFile : public RandomAccessFile {
 
 class UnreadableFileSystem : public testing::MemoryFileSystem {
  public:
-  std::unique_ptr<RandomAccessFile> openRecords(std::string_view) override {
+  std::unique_ptr<RandomAccessFile> openUserFile(std::string_view) override {
     return std::make_unique<UnreadableFile>();
   }
 };

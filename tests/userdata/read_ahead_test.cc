@@ -15,12 +15,16 @@
 namespace rollcall {
 namespace {
 
+const EnvironmentLookup NoSettings = [](std::string_view) {
+  return std::optional<std::string>();
+};
+
 using Span = std::pair<std::int64_t, std::size_t>;
 
 // Keeps every read-ahead the user file is asked for, each pass apart.
 class RecordingFileSystem : public testing::MemoryFileSystem {
  public:
-  std::unique_ptr<RandomAccessFile> openRecords(
+  std::unique_ptr<RandomAccessFile> openUserFile(
       std::string_view name) override {
     struct File : RandomAccessFile {
       std::unique_ptr<RandomAccessFile> inner;
@@ -35,7 +39,7 @@ class RecordingFileSystem : public testing::MemoryFileSystem {
     };
     if (passes.size() == 1 && second) files[std::string(name)] = *second;
     auto file = std::make_unique<File>();
-    file->inner = MemoryFileSystem::openRecords(name);
+    file->inner = MemoryFileSystem::openUserFile(name);
     file->spans = &passes.emplace_back();
     return file;
   }
@@ -54,7 +58,7 @@ TEST(ReadAheadTest, IndexPassReadsBlocksReportPassTheWholeFile) {
   RecordingFileSystem files;
   files.files["pxusers.dat"] = Users(500);
   testing::FakeConsole console;
-  ASSERT_EQ(RunRollcall({"/F:OUT"}, files, console), 0);
+  ASSERT_EQ(RunRollcall({"/F:OUT"}, files, console, NoSettings), 0);
   ASSERT_EQ(files.passes.size(), 2u);
   constexpr std::int64_t kBlock = 208 * 315;
   EXPECT_EQ(files.passes[0],
@@ -79,7 +83,7 @@ TEST(ReadAheadTest, ReportPassReadsAheadOnlyTheRecordsItPrints) {
     files.files["pxusers.dat"] = Users(5);
     files.second = Users(c.users);
     testing::FakeConsole console;
-    ASSERT_EQ(RunRollcall({"/F:OUT"}, files, console), 0);
+    ASSERT_EQ(RunRollcall({"/F:OUT"}, files, console, NoSettings), 0);
     ASSERT_EQ(files.passes.size(), 2u);
     EXPECT_EQ(files.passes[1], (std::vector<Span>{{0, c.ahead}}));
   }
@@ -88,7 +92,7 @@ TEST(ReadAheadTest, ReportPassReadsAheadOnlyTheRecordsItPrints) {
   files.files["pxusers.dat"] = Users(5);
   files.second = "";
   testing::FakeConsole console;
-  ASSERT_EQ(RunRollcall({"/F:OUT"}, files, console), 0);
+  ASSERT_EQ(RunRollcall({"/F:OUT"}, files, console, NoSettings), 0);
   EXPECT_EQ(files.passes.at(1), std::vector<Span>{});
 }
 

@@ -68,7 +68,8 @@ class UnreadableFile : public RandomAccessFile {
 
 class UnreadableFileSystem : public testing::MemoryFileSystem {
  public:
-  std::unique_ptr<RandomAccessFile> openBytes(std::string_view) override {
+  std::unique_ptr<RandomAccessFile> openSystemDataFile(
+      std::string_view) override {
     return std::make_unique<UnreadableFile>();
   }
 };

@@ -64,9 +64,10 @@ TEST(UserFileTest, RecordCountRoundsTheLengthToWholeRecords) {
 
 TEST(UserFileTest, CountFollowsTheFileLengthWhenAsked) {
   testing::MemoryFileSystem fs;
+  fs.host.folders.insert("USERS");
   UserFile file = UserFile::Open(fs, "USERS\\");
   EXPECT_EQ(file.recordCount(), 0);
-  fs.files["USERS\\pxusers.dat"] = std::string(630, 'x');
+  fs.files["USERS/pxusers.dat"] = std::string(630, 'x');
   EXPECT_EQ(file.recordCount(), 2);
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_name.h"
+#include "dos/dos_name.h"
+#include "platform/host_directory.h"
 
 namespace rollcall {
 
@@ -22,14 +23,17 @@ struct HostPath {
 // a folder on the way cannot be looked into or listed: a folder that cannot
 // be read is never taken for one without the name. REQUIRES: `name` has a
 // file name.
-HostPath FindHostPath(const DosName& name, const std::string& start);
+HostPath FindHostPath(HostDirectory& host, const DosName& name,
+                      const std::string& start);
 
 // The host path of the directory that holds the file of `name`, found as
 // FindHostPath finds it; `start` when the name has no directories.
-std::string FindHostFolder(const DosName& name, const std::string& start);
+std::string FindHostFolder(HostDirectory& host, const DosName& name,
+                           const std::string& start);
 
-// The entry for `part` in the folder open on `folder`, found as
-// FindHostPath finds a part: `path` is the entry's name in that folder.
-HostPath FindInFolder(int folder, std::string_view part);
+// The entry for `part` in the held folder `folder`, found as FindHostPath
+// finds a part: `path` is the entry's name in that folder.
+HostPath FindInFolder(HostDirectory& host, const HeldFolder& folder,
+                      std::string_view part);
 
 }  // namespace rollcall

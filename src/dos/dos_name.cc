@@ -1,8 +1,8 @@
-#include "platform/dos_name.h"
+#include "dos/dos_name.h"
 
 #include <array>
 
-#include "platform/ascii_case.h"
+#include "dos/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {

@@ -1,11 +1,10 @@
-#include "platform/board_file_guard.h"
-
-#include <fcntl.h>
+#include "dos/board_file_guard.h"
 
 #include <string_view>
 #include <utility>
 
-#include "platform/ascii_case.h"
+#include "dos/ascii_case.h"
+#include "dos/file_identity.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -28,39 +27,42 @@ bool Same(const std::optional<FileIdentity>& a,
 
 }  // namespace
 
-GuardedFile GuardedFileAt(const std::string& path, bool exists) {
+GuardedFile GuardedFileAt(HostDirectory& host, const std::string& path,
+                          bool exists) {
   auto [directory, name] = SplitPath(path);
   GuardedFile guarded;
-  if (exists) guarded.file = IdentityAt(AT_FDCWD, path.c_str());
-  if (!guarded.file) guarded.folder = IdentityAt(AT_FDCWD, directory.c_str());
+  if (exists) guarded.file = host.identity({nullptr, path});
+  if (!guarded.file) guarded.folder = host.identity({nullptr, directory});
   guarded.name = std::move(name);
   return guarded;
 }
 
-GuardedFile GuardedFileIn(int folder, const std::string& name, bool exists) {
+GuardedFile GuardedFileIn(HostDirectory& host, const HeldFolder& folder,
+                          const std::string& name, bool exists) {
   GuardedFile guarded;
-  if (exists) guarded.file = IdentityAt(folder, name.c_str());
-  if (!guarded.file) guarded.folder = IdentityAt(folder, ".");
+  if (exists) guarded.file = host.identity({&folder, name});
+  if (!guarded.file) guarded.folder = host.identity({&folder, "."});
   guarded.name = name;
   return guarded;
 }
 
-void BoardFileGuard::checkPath(const std::string& path) const {
-  const std::optional<FileIdentity> target = IdentityAt(AT_FDCWD, path.c_str());
+void BoardFileGuard::checkPath(HostDirectory& host,
+                               const std::string& path) const {
+  const std::optional<FileIdentity> target = host.identity({nullptr, path});
   const auto [directory, name] = SplitPath(path);
   for (const GuardedFile& board : boardFiles_) {
     if (board.file) {
       if (Same(target, board.file)) Refuse();
     } else if (EqualsIgnoringAsciiCase(name, board.name) &&
-               Same(IdentityAt(AT_FDCWD, directory.c_str()), board.folder)) {
+               Same(host.identity({nullptr, directory}), board.folder)) {
       // Made by this opening, it would be read as the board's file.
       Refuse();
     }
   }
 }
 
-void BoardFileGuard::checkOpen(int fd) const {
-  const std::optional<FileIdentity> opened = IdentityOfOpen(fd);
+void BoardFileGuard::checkOpened(
+    const std::optional<FileIdentity>& opened) const {
   for (const GuardedFile& board : boardFiles_) {
     if (Same(opened, board.file)) Refuse();
   }

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/board_file_guard.h"
-#include "platform/byte_sink.h"
 #include "platform/environment.h"
 
 namespace rollcall {
@@ -43,13 +40,5 @@ std::chrono::milliseconds DeviceTimeout(const EnvironmentLookup& environment);
 // its `|`, then "(ROLLCALL_LPT1)"; "(ROLLCALL_LPT1 empty)" when the setting
 // gives no printer.
 std::string PrinterLocation(const EnvironmentLookup& environment);
-
-// Opens the printer as `environment` sets it. Throws RunError "Device
-// unavailable" when there is no printer there, "Permission denied" for a
-// path that `boardFiles` holds, and the message that fits for a printer
-// that is there but fails.
-std::unique_ptr<ByteSink> OpenPrinterDevice(
-    const EnvironmentLookup& environment,
-    const BoardFileGuard& boardFiles = BoardFileGuard());
 
 }  // namespace rollcall

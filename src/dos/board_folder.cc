@@ -1,13 +1,10 @@
-#include "platform/board_folder.h"
+#include "dos/board_folder.h"
 
-#include <fcntl.h>
-
-#include "platform/dos_name.h"
-#include "platform/host_error.h"
+#include "dos/dos_name.h"
 
 namespace rollcall {
 
-BoardFolder BoardFolder::Find(std::string_view name,
+BoardFolder BoardFolder::Find(HostDirectory& host, std::string_view name,
                               const EnvironmentLookup& environment) {
   BoardFolder found;
   try {
@@ -16,14 +13,10 @@ BoardFolder BoardFolder::Find(std::string_view name,
     const DosName parts = SplitDosName(name);
     if (parts.fileName.empty()) throw RunError("Bad file name");
     const std::string directory =
-        FindHostFolder(parts, StartDirectory(parts, environment));
+        FindHostFolder(host, parts, StartDirectory(parts, environment));
     // Held as a place only: a folder that grants searching alone still
     // leads to its files, as it did when looked up by path.
-    const int fd = RetryInterrupted([&] {
-      return ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    });
-    if (fd < 0) ThrowHostError(HostOperation::kReadFolder, errno);
-    found.folder_ = FileDescriptor(fd);
+    found.folder_ = host.holdFolder(directory);
     found.fileName_ = parts.fileName;
   } catch (const RunError& error) {
     found.failure_ = error;
@@ -32,15 +25,15 @@ BoardFolder BoardFolder::Find(std::string_view name,
   return found;
 }
 
-HostPath BoardFolder::findFile() const {
+HostPath BoardFolder::findFile(HostDirectory& host) const {
   if (failure_) throw RunError(*failure_);
-  return FindInFolder(folder_.get(), fileName_);
+  return FindInFolder(host, *folder_, fileName_);
 }
 
-std::optional<GuardedFile> BoardFolder::guarded() const {
+std::optional<GuardedFile> BoardFolder::guarded(HostDirectory& host) const {
   if (failure_) return std::nullopt;
-  const HostPath file = findFile();
-  return GuardedFileIn(folder_.get(), file.path, file.exists);
+  const HostPath file = findFile(host);
+  return GuardedFileIn(host, *folder_, file.path, file.exists);
 }
 
 }  // namespace rollcall

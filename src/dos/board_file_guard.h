@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_identity.h"
+#include "platform/host_directory.h"
 
 namespace rollcall {
 
@@ -17,10 +17,12 @@ struct GuardedFile {
 };
 
 // The board file that the host path `path` leads to now.
-GuardedFile GuardedFileAt(const std::string& path, bool exists);
+GuardedFile GuardedFileAt(HostDirectory& host, const std::string& path,
+                          bool exists);
 
-// The board file `name` in the folder open on `folder`.
-GuardedFile GuardedFileIn(int folder, const std::string& name, bool exists);
+// The board file `name` in the held folder `folder`.
+GuardedFile GuardedFileIn(HostDirectory& host, const HeldFolder& folder,
+                          const std::string& name, bool exists);
 
 // Keeps the report and the printer off the board's own files. The guard
 // holds the board's files as they were found at one moment; a path that is
@@ -36,11 +38,11 @@ class BoardFileGuard {
   // files (see SameFile), or, for a board file that is not there yet, when
   // it names the place where that file would be made and found: the same
   // directory and the same name but for ASCII case.
-  void checkPath(const std::string& path) const;
+  void checkPath(HostDirectory& host, const std::string& path) const;
 
-  // Throws RunError "Permission denied" when the file open on `fd` is one
-  // of the board files.
-  void checkOpen(int fd) const;
+  // Throws RunError "Permission denied" when the file `opened` is one of
+  // the board files.
+  void checkOpened(const std::optional<FileIdentity>& opened) const;
 
  private:
   std::vector<GuardedFile> boardFiles_;

@@ -1,16 +1,7 @@
-#include "platform/printer.h"
+#include "dos/printer_setting.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 
-#include "platform/device_sink.h"
-#include "platform/host_error.h"
-#include "platform/printer_command.h"
-#include "platform/printer_command_sink.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -70,46 +61,6 @@ std::string PrinterLocation(const EnvironmentLookup& environment) {
       break;
   }
   return setting.text + " (ROLLCALL_LPT1)";
-}
-
-std::unique_ptr<ByteSink> OpenPrinterDevice(
-    const EnvironmentLookup& environment, const BoardFileGuard& boardFiles) {
-  const PrinterSetting setting =
-      ParsePrinterSetting(environment("ROLLCALL_LPT1"));
-  const std::chrono::milliseconds timeout = DeviceTimeout(environment);
-  switch (setting.kind) {
-    case PrinterSetting::Kind::kNone:
-      throw RunError(
-          std::string(HostErrorMessage(HostOperation::kOpenPrinter, ENODEV)));
-    case PrinterSetting::Kind::kCommand:
-      return std::make_unique<PrinterCommandSink>(
-          StartPrinterCommand(setting.text), timeout);
-    case PrinterSetting::Kind::kPath:
-      break;
-  }
-  // Never created: a printer that is not there is "Device unavailable". A
-  // regular file there is emptied, once it is known not to be a board
-  // file, and takes the bytes. Non-blocking, so that neither the opening
-  // nor a stalled printer can hold the run.
-  boardFiles.checkPath(setting.text);
-  const int fd = RetryInterrupted([&] {
-    return ::open(setting.text.c_str(),
-                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  });
-  if (fd < 0) ThrowHostError(HostOperation::kOpenPrinter, errno);
-  FileDescriptor owned(fd);
-  boardFiles.checkOpen(fd);
-  // What it is must be known: a regular file taken for a device would keep
-  // the bytes of an earlier run behind the report.
-  struct stat status;
-  if (::fstat(fd, &status) != 0) {
-    ThrowHostError(HostOperation::kOpenPrinter, errno);
-  }
-  if (S_ISREG(status.st_mode) &&
-      RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
-    ThrowHostError(HostOperation::kOpenPrinter, errno);
-  }
-  return std::make_unique<DeviceSink>(std::move(owned), timeout);
 }
 
 }  // namespace rollcall

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/board_file_guard.h"
+#include "dos/board_file_guard.h"
+#include "dos/host_path.h"
 #include "platform/environment.h"
-#include "platform/file_descriptor.h"
-#include "platform/host_path.h"
+#include "platform/host_directory.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -23,7 +24,7 @@ class BoardFolder {
   // Finds the folder of the DOS file name `name`. A name whose folder cannot
   // be found keeps that failure, and every use reports it. A device name
   // has no folder: the result holds nothing.
-  static BoardFolder Find(std::string_view name,
+  static BoardFolder Find(HostDirectory& host, std::string_view name,
                           const EnvironmentLookup& environment);
 
   // Whether this is the folder of the DOS file name `name`.
@@ -33,19 +34,19 @@ class BoardFolder {
 
   // The file's entry in the folder, found whatever its ASCII case; `path`
   // is its name there. Throws the failure of Find, or of the look-up.
-  HostPath findFile() const;
+  HostPath findFile(HostDirectory& host) const;
 
-  // The descriptor of the folder, for openings relative to it.
-  int folder() const { return folder_.get(); }
+  // The folder, for openings relative to it. REQUIRES: Find succeeded.
+  const HeldFolder& folder() const { return *folder_; }
 
   // The file as the guard is to hold it; nullopt when Find failed, for then
   // the file is never opened. Throws when the look-up fails.
-  std::optional<GuardedFile> guarded() const;
+  std::optional<GuardedFile> guarded(HostDirectory& host) const;
 
  private:
   std::string name_;      // the DOS name as the run gives it
   std::string fileName_;  // its last part
-  FileDescriptor folder_;
+  std::shared_ptr<HeldFolder> folder_;
   std::optional<RunError> failure_;
 };
 
