@@ -166,7 +166,7 @@ void DeviceSink::close() {
   // a pending abort ends the wait at once.
   std::optional<CommandEnd> end = WaitForCommand(commandProcess_, timeout_);
   if (!end) {
-    if (gPendingAbort.load(std::memory_order_relaxed) != 0) {
+    if (ProcessAbortMark().pending() != 0) {
       endAfterAbort();
       return;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "print/print_line.h"
 #include "report/user_entry.h"
@@ -14,11 +13,9 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
                    NameIndex& index, UserRecord& buffer, PageSettings& page,
                    PrintChannel& console, PrintChannel& report) {
   PrintLine(console, "");
-  LookForAbort();
   console.printText("Total Entries:");
   console.printNumber(index.entryCount);
   console.endLine();
-  LookForAbort();
   report.printText("Total Entries:");
   report.printNumber(index.entryCount);
   report.endLine();
@@ -28,7 +25,6 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   // the user file, not the report.
   const std::string reading =
       "reading " + UserFile::FileName(userFileDirectory);
-  LookForAbort();
   UserFile file = AtLocation(
       reading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
   // A file that grew past the index's capacity since the index was built
@@ -41,7 +37,6 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   // that shrank) is read by itself.
   AtLocation(reading, [&] { file.readAhead(1, last); });
   for (std::int32_t e = 1; e <= last; ++e) {
-    LookForAbort();
     AtLocation(reading, [&] {
       file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
     });

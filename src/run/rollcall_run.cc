@@ -239,7 +239,7 @@ class Run {
   }
 
   int endThroughAbort(int signalNumber) {
-    gErrorAbortRunning.store(true, std::memory_order_relaxed);
+    ProcessAbortMark().holdForEnding();
     if (signalNumber == kAbortKeySignal) {
       console_.printText("^C");
       console_.endLine();
@@ -252,7 +252,7 @@ class Run {
   // `location`, when not empty, is where the error arose within the step.
   int endThroughError(std::string_view message, ErrorAbort which,
                       std::string_view location = {}) {
-    gErrorAbortRunning.store(true, std::memory_order_relaxed);
+    ProcessAbortMark().holdForEnding();
     ShowErrorAbort(which, console_, options_.reportFile,
                    settings_.userFileDirectory);
     ShowFatalErrorReport(
@@ -279,7 +279,7 @@ class Run {
   // made before the failure. Then the report is closed and the key awaited
   // as endThroughError does, as far as that can be done without memory.
   int endThroughOutOfMemory() {
-    gErrorAbortRunning.store(true, std::memory_order_relaxed);
+    ProcessAbortMark().holdForEnding();
     try {
       console_.deliverGathered();
     } catch (const std::bad_alloc&) {
@@ -342,8 +342,7 @@ int RunRollcall(const std::vector<std::string>& arguments,
     return kExitFatalError;
   }
   // A run in a process that ran one before starts with no abort pending.
-  gPendingAbort.store(0, std::memory_order_relaxed);
-  gErrorAbortRunning.store(false, std::memory_order_relaxed);
+  ProcessAbortMark().reset();
   return Run(fileSystem, console).execute(arguments);
 }
 

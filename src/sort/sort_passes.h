@@ -25,10 +25,12 @@ namespace rollcall {
 // abort check, and handles read early let the comparison start sooner.
 
 // A comparison and an exchange are each a step of the run, and the run looks
-// for a pending abort before every step.
+// for a pending abort before every step, on the process's mark.
 struct AbortChecks {
-  void beforeComparison(int, int) const { LookForAbort(); }
-  void beforeExchange(int, int) const { LookForAbort(); }
+  void beforeComparison(int, int) const { mark.lookFor(); }
+  void beforeExchange(int, int) const { mark.lookFor(); }
+
+  const AbortMark& mark = ProcessAbortMark();
 };
 
 // The diminishing-gap passes of GapSchedule(entryCount), nothing after them.

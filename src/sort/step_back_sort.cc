@@ -1,14 +1,10 @@
 #include "sort/step_back_sort.h"
 
-#include "platform/abort_signal.h"
 #include "sort/sort_passes.h"
 
 namespace rollcall {
 
 void StepBackSort(NameIndex& index, PrintChannel& console) {
-  // The pass line is a print statement of its own: an abort is looked for
-  // before it like before every other.
-  LookForAbort();
   console.moveToColumnOne();
   console.printText("Sort Pass Number");
   console.printNumber(1.0f);

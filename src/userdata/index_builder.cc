@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "print/print_line.h"
 #include "userdata/user_file.h"
@@ -30,14 +29,12 @@ void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
 
   SortKeyBuffer key;
   for (std::int32_t i = 1; i <= count; ++i) {
-    LookForAbort();
     if ((i - 1) % kRecordsPerBlock == 0) {
       file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
     }
     // The key needs the name alone; the report pass decodes the records
     // it prints.
     buffer.userName.assign(file.readUserName(i));
-    LookForAbort();
     console.moveToColumnOne();
     console.printText("Reading Record");
     console.printNumber(static_cast<float>(i));

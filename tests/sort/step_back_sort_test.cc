@@ -28,7 +28,7 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 class StepBackSortTest : public ::testing::Test {
  protected:
-  void TearDown() override { gPendingAbort.store(0); }
+  void TearDown() override { ProcessAbortMark().reset(); }
 
   NameIndex index;
   MemorySink sink;
@@ -129,7 +129,7 @@ TEST_F(StepBackSortTest, StartsThePassLineAtColumnOneOnATerminal) {
 
 TEST_F(StepBackSortTest, StopsAtAPendingAbort) {
   FillIndex(index, Letters("BA"));
-  gPendingAbort.store(2);
+  ProcessAbortMark().mark(2);
   try {
     StepBackSort(index, console);
     ADD_FAILURE() << "no AbortRequest";
