@@ -69,7 +69,7 @@ class NullSink : public ByteSink {
  public:
   void write(std::string_view) override {}
   void close() override {}
-  bool isCharacterDevice() const override { return true; }
+  bool writesEachStatementAtOnce() const override { return true; }
 };
 
 enum class Sort { kDefault, kStepBack };

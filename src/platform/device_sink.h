@@ -29,7 +29,7 @@ class DeviceSink : public ByteSink {
 
   void write(std::string_view bytes) override;
   void close() override;
-  bool isCharacterDevice() const override { return true; }
+  bool writesEachStatementAtOnce() const override { return true; }
 
  private:
   // Waits, within the timeout counted from `stalledSince`, until the device

@@ -28,7 +28,7 @@ PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
       kind_(kind),
       sink_(&sink),
       smartTerminal_(smartTerminal),
-      blockWrites_(kind == Kind::kFile && !sink.isCharacterDevice()) {}
+      blockWrites_(kind == Kind::kFile && !sink.writesEachStatementAtOnce()) {}
 
 PrintChannel PrintChannel::Console(ByteSink& sink, bool smartTerminal) {
   return PrintChannel(Kind::kConsole, sink, kScreenWidth, smartTerminal);

@@ -11,6 +11,7 @@
 #include "print/cp437_utf8_sink.h"
 #include "print/print_channel.h"
 #include "print/print_line.h"
+#include "report/console_channel.h"
 #include "report/report_channel.h"
 #include "report/report_pass.h"
 #include "run/banner.h"
@@ -77,14 +78,14 @@ class Run {
   Run(FileSystem& fileSystem, ConsoleDevice& device)
       : fileSystem_(fileSystem),
         device_(device),
-        console_(PrintChannel::Console(device.output(),
-                                       device.outputIsTerminal())) {}
+        console_(OpenConsoleChannel(device.output(), device.outputIsTerminal(),
+                                    CharacterSet::kCodePage437)) {}
 
   // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
     const int status = runToItsEnd(arguments);
     try {
-      console_.deliverGathered();
+      console().deliverGathered();
     } catch (const std::bad_alloc&) {
       // Only the UTF-8 form takes memory here; its bytes are lost.
     }
@@ -145,64 +146,48 @@ class Run {
         fileName.empty() ? PrinterTarget(fileSystem_.printerLocation())
                          : ReportFileTarget(fileName);
     step_ = "opening " + target;
-    report_.emplace(OpenReportChannel(fileSystem_, fileName));
-    if (characterSet_ == CharacterSet::kUtf8) transcodeReport();
+    report_.emplace(OpenReportChannel(fileSystem_, fileName, characterSet_));
     report_->channel.deliverAfter(device_.output());
 
     // The console never fails: what can fail from here on is the report.
     const std::string writing = "writing to " + target;
     step_ = writing;
-    ShowBanner(console_, report_->channel);
+    ShowBanner(console(), report_->channel);
 
     step_ = "reading " + UserFile::FileName(settings_.userFileDirectory);
     BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
-                   console_);
-    PrintLine(console_, "Reading Completed");
-    PrintLine(console_, "Sort of file begining");
+                   console());
+    PrintLine(console(), "Reading Completed");
+    PrintLine(console(), "Sort of file begining");
 
     step_ = "sorting the name index";
     // The console shows everything so far before the sort, a long stretch
     // without output.
-    console_.deliverGathered();
+    console().deliverGathered();
     if (options_.stepBackSort) {
-      StepBackSort(*index_, console_);
+      StepBackSort(*index_, console());
     } else {
       DefaultSort(*index_);
     }
-    PrintLine(console_, " ");
-    PrintLine(console_, "sort of file ended");
+    PrintLine(console(), " ");
+    PrintLine(console(), "sort of file ended");
 
     step_ = writing;
     RunReportPass(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
-                  settings_.page, console_, report_->channel);
+                  settings_.page, console(), report_->channel);
     PrintClosingFormFeed(report_->channel);
 
     step_ = "closing " + target;
     closeReport();
   }
 
-  // In UTF-8 the console's bytes leave it through the transcoding sink; so
-  // far nothing has been written, so the channel starts afresh on it.
+  // So far nothing has been written, so the console starts afresh in the
+  // character set read.
   void useCharacterSet(CharacterSet characterSet) {
     characterSet_ = characterSet;
-    if (characterSet != CharacterSet::kUtf8) return;
-    consoleSink_ = std::make_unique<Cp437Utf8Sink>(
-        device_.output(), Cp437Utf8Sink::Delivery::kAsWritten);
-    console_ = PrintChannel::Console(*consoleSink_, device_.outputIsTerminal());
-  }
-
-  // The report channel just opened, its bytes passed on in UTF-8. A disk
-  // file still receives 512-byte blocks; everything else each statement.
-  void transcodeReport() {
-    ReportChannel& opened = *report_;
-    const bool printer = opened.channel.kind() == PrintChannel::Kind::kPrinter;
-    const bool diskFile = !printer && !opened.sink->isCharacterDevice();
-    auto sink = std::make_unique<Cp437Utf8Sink>(
-        std::move(opened.sink), diskFile ? Cp437Utf8Sink::Delivery::kInBlocks
-                                         : Cp437Utf8Sink::Delivery::kAsWritten);
-    PrintChannel channel =
-        printer ? PrintChannel::Printer(*sink) : PrintChannel::File(*sink);
-    report_.emplace(ReportChannel{std::move(sink), std::move(channel)});
+    if (characterSet == CharacterSet::kCodePage437) return;
+    console_ = OpenConsoleChannel(device_.output(), device_.outputIsTerminal(),
+                                  characterSet);
   }
 
   // A bad printer setting ends the run before anything is opened, rather
@@ -215,7 +200,7 @@ class Run {
   void closeReport() {
     if (!report_) return;
     // Closing may wait for the printer: the console is shown up to here.
-    console_.deliverGathered();
+    console().deliverGathered();
     ReportChannel report = std::move(*report_);
     report_.reset();
     try {
@@ -241,8 +226,8 @@ class Run {
   int endThroughAbort(int signalNumber) {
     ProcessAbortMark().holdForEnding();
     if (signalNumber == kAbortKeySignal) {
-      console_.printText("^C");
-      console_.endLine();
+      console().printText("^C");
+      console().endLine();
     }
     closeReportQuietly();
     return signalNumber == kAbortKeySignal ? kExitInterrupted
@@ -253,22 +238,22 @@ class Run {
   int endThroughError(std::string_view message, ErrorAbort which,
                       std::string_view location = {}) {
     ProcessAbortMark().holdForEnding();
-    ShowErrorAbort(which, console_, options_.reportFile,
+    ShowErrorAbort(which, console(), options_.reportFile,
                    settings_.userFileDirectory);
     ShowFatalErrorReport(
         message,
         FailedStep(which, location.empty() ? step_ : location,
                    options_.reportFile, settings_.userFileDirectory),
-        console_);
+        console());
     closeReportQuietly();
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
       device_.prepareKeyWait();
-      console_.endLine();
-      console_.printText("Hit any key to return to system");
-      console_.endStatement();
-      console_.deliverGathered();
+      console().endLine();
+      console().printText("Hit any key to return to system");
+      console().endStatement();
+      console().deliverGathered();
       device_.waitForKey();
-      console_.endLine();
+      console().endLine();
     }
     return kExitFatalError;
   }
@@ -281,7 +266,7 @@ class Run {
   int endThroughOutOfMemory() {
     ProcessAbortMark().holdForEnding();
     try {
-      console_.deliverGathered();
+      console().deliverGathered();
     } catch (const std::bad_alloc&) {
     }
     ConsoleLineWriter line(device_.output(),
@@ -308,10 +293,11 @@ class Run {
     return kExitFatalError;
   }
 
+  PrintChannel& console() { return console_.channel; }
+
   FileSystem& fileSystem_;
   ConsoleDevice& device_;
-  std::unique_ptr<ByteSink> consoleSink_;  // the UTF-8 form, when chosen
-  PrintChannel console_;
+  ConsoleChannel console_;
   CharacterSet characterSet_ = CharacterSet::kCodePage437;
   RunSettings settings_;
   Options options_;
