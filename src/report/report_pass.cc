@@ -23,21 +23,20 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   const std::int32_t indexed = index.entryCount;
   // The user file is read while the report is written: its failures name
   // the user file, not the report.
-  const std::string reading =
-      "reading " + UserFile::FileName(userFileDirectory);
-  UserFile file = AtLocation(
+  constexpr RunStep reading = RunStep::kReadingUserFile;
+  UserFile file = AtStep(
       reading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
   // A file that grew past the index's capacity since the index was built
   // is refused as the first pass refuses it.
   index.entryCount =
-      AtLocation(reading, [&] { return EntriesFor(file.recordCount()); });
+      AtStep(reading, [&] { return EntriesFor(file.recordCount()); });
   const std::int32_t last = std::min(index.entryCount, indexed);
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
-  AtLocation(reading, [&] { file.readAhead(1, last); });
+  AtStep(reading, [&] { file.readAhead(1, last); });
   for (std::int32_t e = 1; e <= last; ++e) {
-    AtLocation(reading, [&] {
+    AtStep(reading, [&] {
       file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
     });
     PrintUserEntry(buffer, page, report);

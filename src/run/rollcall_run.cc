@@ -112,22 +112,22 @@ class Run {
     } catch (const RunError& error) {
       std::string_view message = error.what();
       return endThroughError(message.empty() ? "Unprintable error" : message,
-                             error.errorAbort, error.location);
+                             error.errorAbort, FailedStep(error, step_));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (...) {
-      return endThroughError("Unprintable error", ErrorAbort::kNone);
+      return endThroughError("Unprintable error", ErrorAbort::kNone, step_);
     }
   }
 
   void sequence(const std::vector<std::string>& arguments) {
-    step_ = "reading the settings";
+    step_ = RunStep::kReadingSettings;
     useCharacterSet(ReadCharacterSet(fileSystem_));
 
-    step_ = "making the name index";
+    step_ = RunStep::kMakingNameIndex;
     index_ = std::make_unique<NameIndex>();
 
-    step_ = "reading the command line";
+    step_ = RunStep::kReadingCommandLine;
     settings_.commandLineText = CommandLineText(arguments);
     options_ = ReadOptions(settings_.commandLineText);
     if (options_.pageLength) settings_.page.pageLength = *options_.pageLength;
@@ -135,32 +135,30 @@ class Run {
 
     device_.armAbortKeys();
 
-    step_ = std::string("reading ") + kSystemDataFileName;
+    step_ = RunStep::kReadingSystemDataFile;
     settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
+    userFileName_ = UserFile::FileName(settings_.userFileDirectory);
     // The report must never be written over the files it is made from.
-    fileSystem_.protectBoardFiles(
-        kSystemDataFileName, UserFile::FileName(settings_.userFileDirectory));
+    fileSystem_.protectBoardFiles(kSystemDataFileName, userFileName_);
 
     const std::string& fileName = options_.reportFile;
-    const std::string target =
-        fileName.empty() ? PrinterTarget(fileSystem_.printerLocation())
-                         : ReportFileTarget(fileName);
-    step_ = "opening " + target;
+    reportTarget_ = ReportTarget(
+        fileName, fileName.empty() ? fileSystem_.printerLocation() : "");
+    step_ = RunStep::kOpeningReport;
     report_.emplace(OpenReportChannel(fileSystem_, fileName, characterSet_));
     report_->channel.deliverAfter(device_.output());
 
     // The console never fails: what can fail from here on is the report.
-    const std::string writing = "writing to " + target;
-    step_ = writing;
+    step_ = RunStep::kWritingReport;
     ShowBanner(console(), report_->channel);
 
-    step_ = "reading " + UserFile::FileName(settings_.userFileDirectory);
+    step_ = RunStep::kReadingUserFile;
     BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
                    console());
     PrintLine(console(), "Reading Completed");
     PrintLine(console(), "Sort of file begining");
 
-    step_ = "sorting the name index";
+    step_ = RunStep::kSortingNameIndex;
     // The console shows everything so far before the sort, a long stretch
     // without output.
     console().deliverGathered();
@@ -172,12 +170,12 @@ class Run {
     PrintLine(console(), " ");
     PrintLine(console(), "sort of file ended");
 
-    step_ = writing;
+    step_ = RunStep::kWritingReport;
     RunReportPass(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
                   settings_.page, console(), report_->channel);
     PrintClosingFormFeed(report_->channel);
 
-    step_ = "closing " + target;
+    step_ = RunStep::kClosingReport;
     closeReport();
   }
 
@@ -193,7 +191,7 @@ class Run {
   // A bad printer setting ends the run before anything is opened, rather
   // than after the report has been made.
   void checkPrinterSettings() {
-    step_ = "starting";
+    step_ = RunStep::kStarting;
     fileSystem_.checkPrinterSettings();
   }
 
@@ -234,17 +232,13 @@ class Run {
                                            : kExitSignalBase + signalNumber;
   }
 
-  // `location`, when not empty, is where the error arose within the step.
   int endThroughError(std::string_view message, ErrorAbort which,
-                      std::string_view location = {}) {
+                      RunStep failed) {
     ProcessAbortMark().holdForEnding();
     ShowErrorAbort(which, console(), options_.reportFile,
                    settings_.userFileDirectory);
-    ShowFatalErrorReport(
-        message,
-        FailedStep(which, location.empty() ? step_ : location,
-                   options_.reportFile, settings_.userFileDirectory),
-        console());
+    ShowFatalErrorReport(message, PhraseOf(failed, stepNames()).text(),
+                         console());
     closeReportQuietly();
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
       device_.prepareKeyWait();
@@ -274,7 +268,9 @@ class Run {
     line.endLine();
     line.write(kOutOfMemoryMessage);
     line.write(" in ROLLCALL while ");
-    line.write(step_);
+    const StepPhrase phrase = PhraseOf(step_, stepNames());
+    line.write(phrase.words);
+    line.write(phrase.name);
     line.endLine();
     device_.output().flush();
     closeReportQuietly();
@@ -294,6 +290,7 @@ class Run {
   }
 
   PrintChannel& console() { return console_.channel; }
+  StepNames stepNames() const { return {userFileName_, reportTarget_}; }
 
   FileSystem& fileSystem_;
   ConsoleDevice& device_;
@@ -304,7 +301,10 @@ class Run {
   std::unique_ptr<NameIndex> index_;
   UserRecord buffer_;
   std::optional<ReportChannel> report_;
-  std::string step_ = "starting";
+  RunStep step_ = RunStep::kStarting;
+  // The files that location phrases name, as soon as they are known.
+  std::string userFileName_ = UserFile::FileName("");
+  std::string reportTarget_;
 };
 
 }  // namespace
