@@ -17,6 +17,7 @@
 #include "run/banner.h"
 #include "run/character_set_setting.h"
 #include "run/command_line.h"
+#include "run/console_progress.h"
 #include "run/error_report.h"
 #include "run/exit_status.h"
 #include "run/options.h"
@@ -153,8 +154,9 @@ class Run {
     ShowBanner(console(), report_->channel);
 
     step_ = RunStep::kReadingUserFile;
+    ConsoleProgress progress(console());
     BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
-                   console());
+                   progress);
     PrintLine(console(), "Reading Completed");
     PrintLine(console(), "Sort of file begining");
 
@@ -163,7 +165,7 @@ class Run {
     // without output.
     console().deliverGathered();
     if (options_.stepBackSort) {
-      StepBackSort(*index_, console());
+      StepBackSort(*index_, progress);
     } else {
       DefaultSort(*index_);
     }

@@ -4,14 +4,9 @@
 
 namespace rollcall {
 
-void StepBackSort(NameIndex& index, PrintChannel& console) {
-  console.moveToColumnOne();
-  console.printText("Sort Pass Number");
-  console.printNumber(1.0f);
-  console.endStatement();
-  // Nothing more is shown until the passes end.
-  console.deliverGathered();
-
+void StepBackSort(NameIndex& index, SortProgress& progress) {
+  // The passes make one pass as the listing counts them.
+  progress.passStarted(1);
   AbortChecks checks;
   StepBackPasses(index, checks);
 }
