@@ -23,20 +23,20 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   const std::int32_t indexed = index.entryCount;
   // The user file is read while the report is written: its failures name
   // the user file, not the report.
-  constexpr RunStep reading = RunStep::kReadingUserFile;
+  constexpr RunStep kReading = RunStep::kReadingUserFile;
   UserFile file = AtStep(
-      reading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
+      kReading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
   // A file that grew past the index's capacity since the index was built
   // is refused as the first pass refuses it.
   index.entryCount =
-      AtStep(reading, [&] { return EntriesFor(file.recordCount()); });
+      AtStep(kReading, [&] { return EntriesFor(file.recordCount()); });
   const std::int32_t last = std::min(index.entryCount, indexed);
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
-  AtStep(reading, [&] { file.readAhead(1, last); });
+  AtStep(kReading, [&] { file.readAhead(1, last); });
   for (std::int32_t e = 1; e <= last; ++e) {
-    AtStep(reading, [&] {
+    AtStep(kReading, [&] {
       file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
     });
     PrintUserEntry(buffer, page, report);
