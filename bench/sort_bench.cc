@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "bare_sort_loops.h"
-#include "print/print_channel.h"
 #include "sort/default_sort.h"
 #include "sort/sort_passes.h"
 #include "sort/step_back_sort.h"
@@ -64,12 +63,10 @@ struct CountingSteps {
   StepCounts counts;
 };
 
-// Discards the pass line of the step-back sort.
-class NullSink : public ByteSink {
+// Shows nothing of the step-back sort's pass.
+class SilentSort final : public SortProgress {
  public:
-  void write(std::string_view) override {}
-  void close() override {}
-  bool isCharacterDevice() const override { return true; }
+  void passStarted(int) override {}
 };
 
 enum class Sort { kDefault, kStepBack };
@@ -160,14 +157,13 @@ std::vector<int> Gaps() {
 void RunSort(benchmark::State& state, Sort sort, Order order) {
   SortInput input(order);
   if (!CheckBareLoop(sort, input, state, Gaps())) return;
-  NullSink sink;
-  PrintChannel console = PrintChannel::Console(sink, false);
+  SilentSort silent;
   for (auto _ : state) {
     input.restore(state);
     if (sort == Sort::kDefault) {
       DefaultSort(input.index);
     } else {
-      StepBackSort(input.index, console);
+      StepBackSort(input.index, silent);
     }
     benchmark::DoNotOptimize(input.index.key.data());
     benchmark::ClobberMemory();

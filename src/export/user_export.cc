@@ -7,6 +7,7 @@
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "sort/default_sort.h"
+#include "userdata/index_builder.h"
 #include "userdata/name_index.h"
 
 namespace rollcall {
@@ -41,18 +42,10 @@ std::unique_ptr<NameIndex> SortedIndex(UserFile& file, std::int32_t count,
                    " records; use --order record");
   }
   auto index = std::make_unique<NameIndex>(count);
-  index->entryCount = count;
+  // The listing's own index pass, without its console counter.
   UserRecord user;
-  Reading(shownName, [&] {
-    for (std::int32_t i = 1; i <= count; ++i) {
-      LookForAbort();
-      if ((i - 1) % kRecordsPerBlock == 0) {
-        file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
-      }
-      file.readRecord(i, user);
-      index->setEntry(i, SortKey(user.userName), static_cast<float>(i));
-    }
-  });
+  SilentReading silent;
+  Reading(shownName, [&] { ReadNameIndex(file, count, *index, user, silent); });
   DefaultSort(*index);
   return index;
 }
@@ -90,8 +83,8 @@ void ExportUsers(UserFile& file, const std::string& shownName,
     if (order == ExportOrder::kName && total * 315 <= kWholeFileBytes) {
       file.readAhead(1, count);
     }
+    // Each read looks for an abort first.
     for (std::int32_t i = 1; i <= count; ++i) {
-      LookForAbort();
       std::int32_t record = i;
       std::int64_t place = 0;
       if (order == ExportOrder::kName) {

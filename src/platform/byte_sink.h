@@ -31,9 +31,10 @@ class ByteSink {
   // Throws when the last bytes cannot be delivered. Idempotent.
   virtual void close() {}
 
-  // True for a character device rather than a disk file: a file channel on
-  // it delivers its buffer at the end of every statement.
-  virtual bool isCharacterDevice() const { return false; }
+  // True when each statement must be written at once, as it ends: a
+  // character device (a terminal, a printer, NUL) rather than a disk file,
+  // which a report channel writes in 512-byte blocks.
+  virtual bool writesEachStatementAtOnce() const { return false; }
 };
 
 }  // namespace rollcall

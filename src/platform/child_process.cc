@@ -125,7 +125,7 @@ std::optional<CommandEnd> ChildProcess::waitForEnd(
     }
     // Someone else collected it: nothing is known against it.
     if (result != 0 && errno == ECHILD) return CommandEnd{};
-    if (gPendingAbort.load(std::memory_order_relaxed) != 0) return std::nullopt;
+    if (ProcessAbortMark().pending() != 0) return std::nullopt;
     if (limit && Clock::now() - start >= *limit) return std::nullopt;
     // A short sleep that a signal cuts short, unlike a blocking waitpid
     // under SA_RESTART.

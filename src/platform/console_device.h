@@ -37,7 +37,7 @@ class ConsoleDevice {
   virtual bool inputIsTerminal() const = 0;
 
   // From here on Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the pending
-  // abort mark (gPendingAbort); SIGPIPE is ignored.
+  // process abort mark (ProcessAbortMark); SIGPIPE is ignored.
   virtual void armAbortKeys() = 0;
 
   // Called before the prompt of the key wait is shown: from then on Ctrl-C

@@ -23,7 +23,7 @@ class DeviceSink : public ByteSink {
 
   void write(std::string_view bytes) override;
   void close() override;
-  bool isCharacterDevice() const override { return true; }
+  bool writesEachStatementAtOnce() const override { return true; }
 
   // As write(), but a reader that has gone (a broken pipe) returns false
   // instead of failing, for an owner that knows the reader and can tell

@@ -13,9 +13,7 @@ namespace {
 
 constexpr std::array<int, 3> kAbortSignals = {SIGINT, SIGTERM, SIGHUP};
 
-void MarkSignal(int signal) {
-  gPendingAbort.store(signal, std::memory_order_relaxed);
-}
+void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
 
 }  // namespace
 

@@ -45,7 +45,9 @@ class GatheringSink : public ByteSink {
   void endStatement(StatementEnd end) override;
   void flush() override;
   void close() override;
-  bool isCharacterDevice() const override { return sink_->isCharacterDevice(); }
+  bool writesEachStatementAtOnce() const override {
+    return sink_->writesEachStatementAtOnce();
+  }
 
  private:
   void markDelivered();

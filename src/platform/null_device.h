@@ -13,7 +13,7 @@ namespace rollcall {
 class NullSink : public ByteSink {
  public:
   void write(std::string_view) override {}
-  bool isCharacterDevice() const override { return true; }
+  bool writesEachStatementAtOnce() const override { return true; }
 };
 
 // The device NUL opened as a board file: it holds no bytes.

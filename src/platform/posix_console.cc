@@ -54,11 +54,7 @@ volatile sig_atomic_t gKeyWaitEnding = 0;
 
 // Only a lock-free store is safe here. The first signal wins: the exit
 // status names the abort that was asked for first.
-void MarkAbort(int signal) {
-  int none = 0;
-  gPendingAbort.compare_exchange_strong(none, signal,
-                                        std::memory_order_relaxed);
-}
+void MarkAbort(int signal) { ProcessAbortMark().markFirst(signal); }
 
 void MarkKeyWaitSignal(int signal) {
   if (signal != SIGINT) gKeyWaitEnding = 1;
@@ -199,7 +195,7 @@ void PosixConsole::prepareKeyWait() {
   keyWaitSignals_.emplace(kAbortSignals);
   // A termination asked for before the wait ends it at once: nobody may be
   // left to strike a key.
-  const int pending = gPendingAbort.load(std::memory_order_relaxed);
+  const int pending = ProcessAbortMark().pending();
   gKeyWaitEnding = pending == SIGTERM || pending == SIGHUP ? 1 : 0;
 
   // SIGINT is passed over and SIGTERM and SIGHUP end the wait, whether the

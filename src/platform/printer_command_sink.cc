@@ -66,7 +66,7 @@ void PrinterCommandSink::close() {
   // a pending abort ends the wait at once.
   std::optional<CommandEnd> end = command_.waitForEnd(timeout_);
   if (!end) {
-    if (gPendingAbort.load(std::memory_order_relaxed) != 0) {
+    if (ProcessAbortMark().pending() != 0) {
       endAfterAbort();
       return;
     }

@@ -27,7 +27,7 @@ class PrinterCommandSink : public ByteSink {
 
   void write(std::string_view bytes) override;
   void close() override;
-  bool isCharacterDevice() const override { return true; }
+  bool writesEachStatementAtOnce() const override { return true; }
 
  private:
   // The command stopped reading; how it ended tells most.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -8,6 +9,23 @@ namespace rollcall {
 // The three file openings that have an error abort of their own. An error
 // raised while one is in force first shows that abort's lines.
 enum class ErrorAbort { kNone, kSystemFile, kOutputFile, kUserFile };
+
+// The steps of the run, as the fatal-error report names the one that
+// failed ("... in ROLLCALL while reading pxsysdat.sys").
+enum class RunStep {
+  kStarting,
+  kReadingSettings,
+  kMakingNameIndex,
+  kReadingCommandLine,
+  kReadingSystemDataFile,
+  kOpeningSystemDataFile,
+  kOpeningReport,
+  kWritingReport,
+  kOpeningUserFile,
+  kReadingUserFile,
+  kSortingNameIndex,
+  kClosingReport,
+};
 
 // A failure of the run. Its message is one of the program's fixed error
 // texts ("Path not found", "Disk full", ...), shown by the fatal-error report.
@@ -20,7 +38,7 @@ class RunError : public std::runtime_error {
   ErrorAbort errorAbort = ErrorAbort::kNone;
   // Where the error arose, when the step under way does not say it: a
   // user-file read among the report's writes. Empty otherwise.
-  std::string location;
+  std::optional<RunStep> step;
 };
 
 // Runs `open` with the given error abort in force: an error raised inside it
@@ -35,14 +53,14 @@ auto UnderErrorAbort(ErrorAbort which, Open&& open) -> decltype(open()) {
   }
 }
 
-// Runs `step`, locating an error raised inside it at `location` unless a
-// deeper step has located it already.
-template <class Step>
-auto AtLocation(const std::string& location, Step&& step) -> decltype(step()) {
+// Runs `run`, locating an error raised inside it at `step` unless a deeper
+// step has located it already.
+template <class Run>
+auto AtStep(RunStep step, Run&& run) -> decltype(run()) {
   try {
-    return step();
+    return run();
   } catch (RunError& error) {
-    if (error.location.empty()) error.location = location;
+    if (!error.step) error.step = step;
     throw;
   }
 }

@@ -19,7 +19,7 @@ class StandardOutputSink : public ByteSink {
       : failures_(failures) {}
 
   void write(std::string_view bytes) override;
-  bool isCharacterDevice() const override { return true; }
+  bool writesEachStatementAtOnce() const override { return true; }
 
  private:
   // Drops the rest of the bytes, or throws for the report.

@@ -44,8 +44,8 @@ class Cp437Utf8Sink : public ByteSink {
   void flush() override { target_->flush(); }
   // Delivers what a block still holds, then closes the target.
   void close() override;
-  bool isCharacterDevice() const override {
-    return target_->isCharacterDevice();
+  bool writesEachStatementAtOnce() const override {
+    return target_->writesEachStatementAtOnce();
   }
 
  private:

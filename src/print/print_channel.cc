@@ -28,7 +28,7 @@ PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
       kind_(kind),
       sink_(&sink),
       smartTerminal_(smartTerminal),
-      blockWrites_(kind == Kind::kFile && !sink.isCharacterDevice()) {}
+      blockWrites_(kind == Kind::kFile && !sink.writesEachStatementAtOnce()) {}
 
 PrintChannel PrintChannel::Console(ByteSink& sink, bool smartTerminal) {
   return PrintChannel(Kind::kConsole, sink, kScreenWidth, smartTerminal);
@@ -43,6 +43,7 @@ PrintChannel PrintChannel::File(ByteSink& sink) {
 }
 
 void PrintChannel::printText(std::string_view text) {
+  beginItem();
   if (blockWrites_) {
     // A disk file: no width to fit, nothing delivered until a block fills.
     column = FileColumnAfter(text, column);
@@ -54,16 +55,19 @@ void PrintChannel::printText(std::string_view text) {
 }
 
 void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
+  beginItem();
   column = columnAfter;
   emit(bytes);
 }
 
 void PrintChannel::printComposedLine(std::string_view line) {
+  beginItem();
   column = 0;
   if (blockWrites_ && line.size() < kFileBufferSize - blockUsed_) {
     // Most lines fit in what is left of the block.
     std::memcpy(block_.data() + blockUsed_, line.data(), line.size());
     blockUsed_ += line.size();
+    statementOpen_ = false;
     return;
   }
   emit(line);
@@ -119,6 +123,7 @@ void PrintChannel::printItem(std::string_view text) {
 }
 
 void PrintChannel::tabTo(int n) {
+  beginItem();
   int lineWidth = kind_ == Kind::kFile ? kUnlimitedWidth : width;
   int target = (n < 1 ? 0 : n - 1) % lineWidth;
   if (target < column) emitLineEnd();
@@ -132,6 +137,7 @@ void PrintChannel::tabTo(int n) {
 }
 
 void PrintChannel::endLine() {
+  beginItem();
   emitLineEnd();
   // Everything but a disk file, a character device among them, receives
   // each statement as it ends.
@@ -139,6 +145,7 @@ void PrintChannel::endLine() {
 }
 
 void PrintChannel::moveToColumnOne() {
+  beginItem();
   if (kind_ != Kind::kConsole) return;
   // Redirected output has no cursor: the redraws follow one another on the
   // line and the column keeps counting, so the fit rule breaks them at 80.
@@ -149,6 +156,8 @@ void PrintChannel::moveToColumnOne() {
 }
 
 void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
+  beginItem();
+  statementOpen_ = false;
   if (blockWrites_) return;
   flush();
   sink_->endStatement(end);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/abort_signal.h"
 #include "platform/byte_sink.h"
 #include "print/number_text.h"
 
@@ -21,6 +22,10 @@ namespace rollcall {
 // are 80 columns wide and an item that does not fit starts a new line; a file
 // has no width. Line ends are CR LF. Errors of the sink (RunError) pass
 // through unchanged.
+//
+// An abort takes effect between two statements, never inside one: the first
+// item of every statement looks for a pending abort on the process's mark
+// and leaves by AbortRequest before it writes anything.
 //
 // The sink is not owned and must outlive the channel.
 class PrintChannel {
@@ -96,6 +101,14 @@ class PrintChannel {
  private:
   PrintChannel(Kind kind, ByteSink& sink, int lineWidth, bool smartTerminal);
 
+  // Every entry point that adds to a statement starts with this.
+  void beginItem() {
+    if (!statementOpen_) beginStatement();
+  }
+  void beginStatement() {
+    abortMark_->lookFor();
+    statementOpen_ = true;
+  }
   void endStatementWith(ByteSink::StatementEnd end);
   void printItem(std::string_view text);
   // `text` lies at the start of `buffer`, which has room behind it.
@@ -109,6 +122,8 @@ class PrintChannel {
   ByteSink* sink_;
   ByteSink* earlier_ = nullptr;
   bool smartTerminal_;
+  const AbortMark* abortMark_ = &ProcessAbortMark();
+  bool statementOpen_ = false;
   // A disk file collects its bytes in `block_`; every other channel in
   // `pending_` until the item or statement ends.
   bool blockWrites_;

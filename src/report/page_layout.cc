@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/abort_signal.h"
 #include "print/composed_line.h"
 #include "print/number_text.h"
 #include "print/print_line.h"
@@ -19,7 +18,6 @@ namespace {
 
 // One closed statement of one text without control bytes: a fixed line.
 void PrintFixedLine(PrintChannel& report, std::string_view text) {
-  LookForAbort();
   ComposedLine line(report);
   line.label(text);
   line.endLine();
@@ -29,7 +27,6 @@ void PrintFixedLine(PrintChannel& report, std::string_view text) {
 
 void PrintPageHeader(PageSettings& page, PrintChannel& report) {
   PrintLine(report, "\f");
-  LookForAbort();
   {
     ComposedLine line(report);
     line.label(kPageTitle);

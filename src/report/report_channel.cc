@@ -1,6 +1,7 @@
 #include "report/report_channel.h"
 
 #include "platform/run_error.h"
+#include "print/cp437_utf8_sink.h"
 
 namespace rollcall {
 
@@ -10,16 +11,23 @@ void ReportChannel::close() {
 }
 
 ReportChannel OpenReportChannel(FileSystem& fileSystem,
-                                std::string_view fileName) {
-  if (fileName.empty()) {
-    std::unique_ptr<ByteSink> printer = fileSystem.openPrinter();
-    PrintChannel channel = PrintChannel::Printer(*printer);
-    return ReportChannel{std::move(printer), std::move(channel)};
+                                std::string_view fileName,
+                                CharacterSet characterSet) {
+  const bool printer = fileName.empty();
+  std::unique_ptr<ByteSink> sink =
+      printer ? fileSystem.openPrinter()
+              : UnderErrorAbort(ErrorAbort::kOutputFile, [&] {
+                  return fileSystem.openOutput(fileName);
+                });
+  if (characterSet == CharacterSet::kUtf8) {
+    const bool inBlocks = !printer && !sink->writesEachStatementAtOnce();
+    sink = std::make_unique<Cp437Utf8Sink>(
+        std::move(sink), inBlocks ? Cp437Utf8Sink::Delivery::kInBlocks
+                                  : Cp437Utf8Sink::Delivery::kAsWritten);
   }
-  std::unique_ptr<ByteSink> file = UnderErrorAbort(
-      ErrorAbort::kOutputFile, [&] { return fileSystem.openOutput(fileName); });
-  PrintChannel channel = PrintChannel::File(*file);
-  return ReportChannel{std::move(file), std::move(channel)};
+  PrintChannel channel =
+      printer ? PrintChannel::Printer(*sink) : PrintChannel::File(*sink);
+  return ReportChannel{std::move(sink), std::move(channel)};
 }
 
 }  // namespace rollcall

@@ -5,6 +5,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/file_system.h"
+#include "print/character_set.h"
 #include "print/print_channel.h"
 
 namespace rollcall {
@@ -20,10 +21,14 @@ struct ReportChannel {
   void close();
 };
 
-// The printer LPT1: when `fileName` (the /F: value) is empty, with no error
-// abort (a missing printer ends the run with "Device unavailable");
-// otherwise the named file, created or emptied, under the output-file abort.
+// The finished report channel: the printer LPT1 when `fileName` (the /F:
+// value) is empty, with no error abort (a missing printer ends the run with
+// "Device unavailable"); otherwise the named file, created or emptied,
+// under the output-file abort. In UTF-8 its bytes pass through the
+// transcoding sink; a disk file receives 512-byte blocks in either
+// character set, the printer and a character device each statement.
 ReportChannel OpenReportChannel(FileSystem& fileSystem,
-                                std::string_view fileName);
+                                std::string_view fileName,
+                                CharacterSet characterSet);
 
 }  // namespace rollcall

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "print/print_line.h"
 #include "report/user_entry.h"
@@ -14,11 +13,9 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
                    NameIndex& index, UserRecord& buffer, PageSettings& page,
                    PrintChannel& console, PrintChannel& report) {
   PrintLine(console, "");
-  LookForAbort();
   console.printText("Total Entries:");
   console.printNumber(index.entryCount);
   console.endLine();
-  LookForAbort();
   report.printText("Total Entries:");
   report.printNumber(index.entryCount);
   report.endLine();
@@ -26,23 +23,20 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   const std::int32_t indexed = index.entryCount;
   // The user file is read while the report is written: its failures name
   // the user file, not the report.
-  const std::string reading =
-      "reading " + UserFile::FileName(userFileDirectory);
-  LookForAbort();
-  UserFile file = AtLocation(
-      reading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
+  constexpr RunStep kReading = RunStep::kReadingUserFile;
+  UserFile file = AtStep(
+      kReading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
   // A file that grew past the index's capacity since the index was built
   // is refused as the first pass refuses it.
   index.entryCount =
-      AtLocation(reading, [&] { return EntriesFor(file.recordCount()); });
+      AtStep(kReading, [&] { return EntriesFor(file.recordCount()); });
   const std::int32_t last = std::min(index.entryCount, indexed);
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
-  AtLocation(reading, [&] { file.readAhead(1, last); });
+  AtStep(kReading, [&] { file.readAhead(1, last); });
   for (std::int32_t e = 1; e <= last; ++e) {
-    LookForAbort();
-    AtLocation(reading, [&] {
+    AtStep(kReading, [&] {
       file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
     });
     PrintUserEntry(buffer, page, report);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/abort_signal.h"
 #include "print/composed_line.h"
 #include "print/print_line.h"
 
@@ -14,7 +13,6 @@ namespace {
 void CounterLine(PrintChannel& report, std::string_view firstLabel,
                  std::int32_t first, std::string_view secondLabel,
                  std::int32_t second) {
-  LookForAbort();
   ComposedLine line(report);
   line.tabTo(2);
   line.label(firstLabel);
@@ -31,7 +29,6 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
                     PrintChannel& report) {
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
-  LookForAbort();
   {
     static const std::string kRule(79, '*');
     ComposedLine line(report);
@@ -39,10 +36,8 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
     line.endLine();
   }
 
-  LookForAbort();
   ComposedLine(report).endLine();
 
-  LookForAbort();
   {
     ComposedLine line(report);
     line.label("User Name: ");
@@ -53,14 +48,12 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
     line.endLine();
   }
 
-  LookForAbort();
   {
     ComposedLine line(report);
     line.label(" ");
     line.endLine();
   }
 
-  LookForAbort();
   {
     ComposedLine line(report);
     line.tabTo(2);
@@ -75,7 +68,6 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
     line.endLine();
   }
 
-  LookForAbort();
   {
     ComposedLine line(report);
     line.tabTo(2);

@@ -4,7 +4,6 @@
 
 #include "print/print_line.h"
 #include "userdata/system_data_file.h"
-#include "userdata/user_file.h"
 
 namespace rollcall {
 
@@ -36,28 +35,60 @@ void ShowFatalErrorReport(std::string_view message, std::string_view step,
             std::string(message) + " in ROLLCALL while " + std::string(step));
 }
 
-std::string FailedStep(ErrorAbort which, std::string_view stepUnderWay,
-                       std::string_view outputFileName,
-                       std::string_view userFileDirectory) {
-  switch (which) {
+RunStep FailedStep(const RunError& error, RunStep stepUnderWay) {
+  switch (error.errorAbort) {
     case ErrorAbort::kSystemFile:
-      return std::string("opening ") + kSystemDataFileName;
+      return RunStep::kOpeningSystemDataFile;
     case ErrorAbort::kOutputFile:
-      return "opening " + ReportFileTarget(outputFileName);
+      return RunStep::kOpeningReport;
     case ErrorAbort::kUserFile:
-      return "opening " + UserFile::FileName(userFileDirectory);
+      return RunStep::kOpeningUserFile;
     case ErrorAbort::kNone:
       break;
   }
-  return std::string(stepUnderWay);
+  return error.step.value_or(stepUnderWay);
 }
 
-std::string ReportFileTarget(std::string_view fileName) {
+std::string ReportTarget(std::string_view fileName,
+                         std::string_view printerLocation) {
+  if (fileName.empty()) return "printer " + std::string(printerLocation);
   return "the report file " + std::string(fileName);
 }
 
-std::string PrinterTarget(std::string_view printerLocation) {
-  return "printer " + std::string(printerLocation);
+std::string StepPhrase::text() const {
+  std::string phrase(words);
+  phrase += name;
+  return phrase;
+}
+
+StepPhrase PhraseOf(RunStep step, const StepNames& names) {
+  switch (step) {
+    case RunStep::kStarting:
+      return {"starting", {}};
+    case RunStep::kReadingSettings:
+      return {"reading the settings", {}};
+    case RunStep::kMakingNameIndex:
+      return {"making the name index", {}};
+    case RunStep::kReadingCommandLine:
+      return {"reading the command line", {}};
+    case RunStep::kReadingSystemDataFile:
+      return {"reading ", kSystemDataFileName};
+    case RunStep::kOpeningSystemDataFile:
+      return {"opening ", kSystemDataFileName};
+    case RunStep::kOpeningReport:
+      return {"opening ", names.reportTarget};
+    case RunStep::kWritingReport:
+      return {"writing to ", names.reportTarget};
+    case RunStep::kOpeningUserFile:
+      return {"opening ", names.userFileName};
+    case RunStep::kReadingUserFile:
+      return {"reading ", names.userFileName};
+    case RunStep::kSortingNameIndex:
+      return {"sorting the name index", {}};
+    case RunStep::kClosingReport:
+      return {"closing ", names.reportTarget};
+  }
+  return {"starting", {}};
 }
 
 }  // namespace rollcall

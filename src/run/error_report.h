@@ -19,16 +19,31 @@ void ShowErrorAbort(ErrorAbort which, PrintChannel& console,
 void ShowFatalErrorReport(std::string_view message, std::string_view step,
                           PrintChannel& console);
 
-// The location of an error: the step under way, or the opening that an
-// error abort covered, naming its file: pxsysdat.sys, the /F: value
-// `outputFileName` or the user file of `userFileDirectory`.
-std::string FailedStep(ErrorAbort which, std::string_view stepUnderWay,
-                       std::string_view outputFileName,
-                       std::string_view userFileDirectory);
+// The step that failed: the opening that an error abort covered, else the
+// step the error was located at, else the step under way.
+RunStep FailedStep(const RunError& error, RunStep stepUnderWay);
 
-// The report channel as locations name it: "the report file " and the /F:
-// value, or "printer " and where the printer is (/dev/lp0 (ROLLCALL_LPT1)).
-std::string ReportFileTarget(std::string_view fileName);
-std::string PrinterTarget(std::string_view printerLocation);
+// The files that location phrases name: the user file's name and the report
+// channel as locations name it ("the report file " and the /F: value, or
+// "printer " and where the printer is: /dev/lp0 (ROLLCALL_LPT1)).
+struct StepNames {
+  std::string_view userFileName;
+  std::string_view reportTarget;
+};
+
+// The report channel as StepNames names it.
+std::string ReportTarget(std::string_view fileName,
+                         std::string_view printerLocation);
+
+// The location phrase of a step in two parts, `words` and the file `name`
+// (empty for a step that names none), views of fixed texts and of `names`:
+// for a report written without taking memory.
+struct StepPhrase {
+  std::string_view words;
+  std::string_view name;
+
+  std::string text() const;
+};
+StepPhrase PhraseOf(RunStep step, const StepNames& names);
 
 }  // namespace rollcall

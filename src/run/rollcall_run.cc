@@ -11,11 +11,13 @@
 #include "print/cp437_utf8_sink.h"
 #include "print/print_channel.h"
 #include "print/print_line.h"
+#include "report/console_channel.h"
 #include "report/report_channel.h"
 #include "report/report_pass.h"
 #include "run/banner.h"
 #include "run/character_set_setting.h"
 #include "run/command_line.h"
+#include "run/console_progress.h"
 #include "run/error_report.h"
 #include "run/exit_status.h"
 #include "run/options.h"
@@ -79,14 +81,14 @@ class Run {
       : fileSystem_(fileSystem),
         environment_(environment),
         device_(device),
-        console_(PrintChannel::Console(device.output(),
-                                       device.outputIsTerminal())) {}
+        console_(OpenConsoleChannel(device.output(), device.outputIsTerminal(),
+                                    CharacterSet::kCodePage437)) {}
 
   // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
     const int status = runToItsEnd(arguments);
     try {
-      console_.deliverGathered();
+      console().deliverGathered();
     } catch (const std::bad_alloc&) {
       // Only the UTF-8 form takes memory here; its bytes are lost.
     }
@@ -113,22 +115,22 @@ class Run {
     } catch (const RunError& error) {
       std::string_view message = error.what();
       return endThroughError(message.empty() ? "Unprintable error" : message,
-                             error.errorAbort, error.location);
+                             error.errorAbort, FailedStep(error, step_));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (...) {
-      return endThroughError("Unprintable error", ErrorAbort::kNone);
+      return endThroughError("Unprintable error", ErrorAbort::kNone, step_);
     }
   }
 
   void sequence(const std::vector<std::string>& arguments) {
-    step_ = "reading the settings";
+    step_ = RunStep::kReadingSettings;
     useCharacterSet(ReadCharacterSet(environment_));
 
-    step_ = "making the name index";
+    step_ = RunStep::kMakingNameIndex;
     index_ = std::make_unique<NameIndex>();
 
-    step_ = "reading the command line";
+    step_ = RunStep::kReadingCommandLine;
     settings_.commandLineText = CommandLineText(arguments);
     options_ = ReadOptions(settings_.commandLineText);
     if (options_.pageLength) settings_.page.pageLength = *options_.pageLength;
@@ -136,88 +138,71 @@ class Run {
 
     device_.armAbortKeys();
 
-    step_ = std::string("reading ") + kSystemDataFileName;
+    step_ = RunStep::kReadingSystemDataFile;
     settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
+    userFileName_ = UserFile::FileName(settings_.userFileDirectory);
     // The report must never be written over the files it is made from.
-    fileSystem_.protectBoardFiles(
-        kSystemDataFileName, UserFile::FileName(settings_.userFileDirectory));
+    fileSystem_.protectBoardFiles(kSystemDataFileName, userFileName_);
 
     const std::string& fileName = options_.reportFile;
-    const std::string target =
-        fileName.empty() ? PrinterTarget(fileSystem_.printerLocation())
-                         : ReportFileTarget(fileName);
-    step_ = "opening " + target;
-    report_.emplace(OpenReportChannel(fileSystem_, fileName));
-    if (characterSet_ == CharacterSet::kUtf8) transcodeReport();
+    reportTarget_ = ReportTarget(
+        fileName, fileName.empty() ? fileSystem_.printerLocation() : "");
+    step_ = RunStep::kOpeningReport;
+    report_.emplace(OpenReportChannel(fileSystem_, fileName, characterSet_));
     report_->channel.deliverAfter(device_.output());
 
     // The console never fails: what can fail from here on is the report.
-    const std::string writing = "writing to " + target;
-    step_ = writing;
-    ShowBanner(console_, report_->channel);
+    step_ = RunStep::kWritingReport;
+    ShowBanner(console(), report_->channel);
 
-    step_ = "reading " + UserFile::FileName(settings_.userFileDirectory);
+    step_ = RunStep::kReadingUserFile;
+    ConsoleProgress progress(console());
     BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
-                   console_);
-    PrintLine(console_, "Reading Completed");
-    PrintLine(console_, "Sort of file begining");
+                   progress);
+    PrintLine(console(), "Reading Completed");
+    PrintLine(console(), "Sort of file begining");
 
-    step_ = "sorting the name index";
+    step_ = RunStep::kSortingNameIndex;
     // The console shows everything so far before the sort, a long stretch
     // without output.
-    console_.deliverGathered();
+    console().deliverGathered();
     if (options_.stepBackSort) {
-      StepBackSort(*index_, console_);
+      StepBackSort(*index_, progress);
     } else {
       DefaultSort(*index_);
     }
-    PrintLine(console_, " ");
-    PrintLine(console_, "sort of file ended");
+    PrintLine(console(), " ");
+    PrintLine(console(), "sort of file ended");
 
-    step_ = writing;
+    step_ = RunStep::kWritingReport;
     RunReportPass(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
-                  settings_.page, console_, report_->channel);
+                  settings_.page, console(), report_->channel);
     PrintClosingFormFeed(report_->channel);
 
-    step_ = "closing " + target;
+    step_ = RunStep::kClosingReport;
     closeReport();
   }
 
-  // In UTF-8 the console's bytes leave it through the transcoding sink; so
-  // far nothing has been written, so the channel starts afresh on it.
+  // So far nothing has been written, so the console starts afresh in the
+  // character set read.
   void useCharacterSet(CharacterSet characterSet) {
     characterSet_ = characterSet;
-    if (characterSet != CharacterSet::kUtf8) return;
-    consoleSink_ = std::make_unique<Cp437Utf8Sink>(
-        device_.output(), Cp437Utf8Sink::Delivery::kAsWritten);
-    console_ = PrintChannel::Console(*consoleSink_, device_.outputIsTerminal());
-  }
-
-  // The report channel just opened, its bytes passed on in UTF-8. A disk
-  // file still receives 512-byte blocks; everything else each statement.
-  void transcodeReport() {
-    ReportChannel& opened = *report_;
-    const bool printer = opened.channel.kind() == PrintChannel::Kind::kPrinter;
-    const bool diskFile = !printer && !opened.sink->isCharacterDevice();
-    auto sink = std::make_unique<Cp437Utf8Sink>(
-        std::move(opened.sink), diskFile ? Cp437Utf8Sink::Delivery::kInBlocks
-                                         : Cp437Utf8Sink::Delivery::kAsWritten);
-    PrintChannel channel =
-        printer ? PrintChannel::Printer(*sink) : PrintChannel::File(*sink);
-    report_.emplace(ReportChannel{std::move(sink), std::move(channel)});
+    if (characterSet == CharacterSet::kCodePage437) return;
+    console_ = OpenConsoleChannel(device_.output(), device_.outputIsTerminal(),
+                                  characterSet);
   }
 
   // A bad printer setting ends the run before anything is opened, rather
   // than after the report has been made.
   void checkPrinterSettings() {
-    step_ = "starting";
+    step_ = RunStep::kStarting;
     fileSystem_.checkPrinterSettings();
   }
 
   void closeReport() {
     if (!report_) return;
     // Closing may wait for the printer: the console is shown up to here.
-    console_.deliverGathered();
+    console().deliverGathered();
     ReportChannel report = std::move(*report_);
     report_.reset();
     try {
@@ -241,36 +226,32 @@ class Run {
   }
 
   int endThroughAbort(int signalNumber) {
-    gErrorAbortRunning.store(true, std::memory_order_relaxed);
+    ProcessAbortMark().holdForEnding();
     if (signalNumber == kAbortKeySignal) {
-      console_.printText("^C");
-      console_.endLine();
+      console().printText("^C");
+      console().endLine();
     }
     closeReportQuietly();
     return signalNumber == kAbortKeySignal ? kExitInterrupted
                                            : kExitSignalBase + signalNumber;
   }
 
-  // `location`, when not empty, is where the error arose within the step.
   int endThroughError(std::string_view message, ErrorAbort which,
-                      std::string_view location = {}) {
-    gErrorAbortRunning.store(true, std::memory_order_relaxed);
-    ShowErrorAbort(which, console_, options_.reportFile,
+                      RunStep failed) {
+    ProcessAbortMark().holdForEnding();
+    ShowErrorAbort(which, console(), options_.reportFile,
                    settings_.userFileDirectory);
-    ShowFatalErrorReport(
-        message,
-        FailedStep(which, location.empty() ? step_ : location,
-                   options_.reportFile, settings_.userFileDirectory),
-        console_);
+    ShowFatalErrorReport(message, PhraseOf(failed, stepNames()).text(),
+                         console());
     closeReportQuietly();
     if (device_.inputIsTerminal() && device_.outputIsTerminal()) {
       device_.prepareKeyWait();
-      console_.endLine();
-      console_.printText("Hit any key to return to system");
-      console_.endStatement();
-      console_.deliverGathered();
+      console().endLine();
+      console().printText("Hit any key to return to system");
+      console().endStatement();
+      console().deliverGathered();
       device_.waitForKey();
-      console_.endLine();
+      console().endLine();
     }
     return kExitFatalError;
   }
@@ -281,9 +262,9 @@ class Run {
   // made before the failure. Then the report is closed and the key awaited
   // as endThroughError does, as far as that can be done without memory.
   int endThroughOutOfMemory() {
-    gErrorAbortRunning.store(true, std::memory_order_relaxed);
+    ProcessAbortMark().holdForEnding();
     try {
-      console_.deliverGathered();
+      console().deliverGathered();
     } catch (const std::bad_alloc&) {
     }
     ConsoleLineWriter line(device_.output(),
@@ -291,7 +272,9 @@ class Run {
     line.endLine();
     line.write(kOutOfMemoryMessage);
     line.write(" in ROLLCALL while ");
-    line.write(step_);
+    const StepPhrase phrase = PhraseOf(step_, stepNames());
+    line.write(phrase.words);
+    line.write(phrase.name);
     line.endLine();
     device_.output().flush();
     closeReportQuietly();
@@ -310,18 +293,23 @@ class Run {
     return kExitFatalError;
   }
 
+  PrintChannel& console() { return console_.channel; }
+  StepNames stepNames() const { return {userFileName_, reportTarget_}; }
+
   FileSystem& fileSystem_;
   const EnvironmentLookup& environment_;
   ConsoleDevice& device_;
-  std::unique_ptr<ByteSink> consoleSink_;  // the UTF-8 form, when chosen
-  PrintChannel console_;
+  ConsoleChannel console_;
   CharacterSet characterSet_ = CharacterSet::kCodePage437;
   RunSettings settings_;
   Options options_;
   std::unique_ptr<NameIndex> index_;
   UserRecord buffer_;
   std::optional<ReportChannel> report_;
-  std::string step_ = "starting";
+  RunStep step_ = RunStep::kStarting;
+  // The files that location phrases name, as soon as they are known.
+  std::string userFileName_ = UserFile::FileName("");
+  std::string reportTarget_;
 };
 
 }  // namespace
@@ -346,8 +334,7 @@ int RunRollcall(const std::vector<std::string>& arguments,
     return kExitFatalError;
   }
   // A run in a process that ran one before starts with no abort pending.
-  gPendingAbort.store(0, std::memory_order_relaxed);
-  gErrorAbortRunning.store(false, std::memory_order_relaxed);
+  ProcessAbortMark().reset();
   return Run(fileSystem, console, environment).execute(arguments);
 }
 

@@ -23,12 +23,18 @@ namespace rollcall {
 // Each loop reads the two key handles before it is told of the comparison:
 // the compiler keeps memory accesses on their side of the atomic load of an
 // abort check, and handles read early let the comparison start sooner.
+//
+// The loops are always inlined into the sorts: there the mark that
+// AbortChecks refers to stays in a register, where a loop of its own would
+// load it from the Steps it was given before every check.
 
 // A comparison and an exchange are each a step of the run, and the run looks
-// for a pending abort before every step.
+// for a pending abort before every step, on the process's mark.
 struct AbortChecks {
-  void beforeComparison(int, int) const { LookForAbort(); }
-  void beforeExchange(int, int) const { LookForAbort(); }
+  void beforeComparison(int, int) const { mark.lookFor(); }
+  void beforeExchange(int, int) const { mark.lookFor(); }
+
+  const AbortMark& mark = ProcessAbortMark();
 };
 
 // The diminishing-gap passes of GapSchedule(entryCount), nothing after them.
@@ -36,7 +42,7 @@ struct AbortChecks {
 // that order, and exchanges them when the first key is greater. The last
 // pass, gap 1, compares every entry with itself.
 template <class Steps>
-void GapPasses(NameIndex& index, Steps& steps) {
+[[gnu::always_inline]] inline void GapPasses(NameIndex& index, Steps& steps) {
   const int n = index.entryCount;
   std::string_view* key = index.key.data();
   float* recordNumber = index.recordNumber.data();
@@ -58,7 +64,8 @@ void GapPasses(NameIndex& index, Steps& steps) {
 // Passes over the neighbours 1 to N, exchanging a pair when the lower key is
 // greater, until a pass makes no exchange: the index is then in key order.
 template <class Steps>
-void NeighbourPasses(NameIndex& index, Steps& steps) {
+[[gnu::always_inline]] inline void NeighbourPasses(NameIndex& index,
+                                                   Steps& steps) {
   const int n = index.entryCount;
   if (n < 2) return;
   std::string_view* key = index.key.data();
@@ -95,7 +102,8 @@ void NeighbourPasses(NameIndex& index, Steps& steps) {
 // down until it meets a key not greater than its own, so equal keys keep
 // their order.
 template <class Steps>
-void StepBackPasses(NameIndex& index, Steps& steps) {
+[[gnu::always_inline]] inline void StepBackPasses(NameIndex& index,
+                                                  Steps& steps) {
   std::string_view* key = index.key.data();
   float* recordNumber = index.recordNumber.data();
   const int limit = index.entryCount - 1;

@@ -1,21 +1,12 @@
 #include "sort/step_back_sort.h"
 
-#include "platform/abort_signal.h"
 #include "sort/sort_passes.h"
 
 namespace rollcall {
 
-void StepBackSort(NameIndex& index, PrintChannel& console) {
-  // The pass line is a print statement of its own: an abort is looked for
-  // before it like before every other.
-  LookForAbort();
-  console.moveToColumnOne();
-  console.printText("Sort Pass Number");
-  console.printNumber(1.0f);
-  console.endStatement();
-  // Nothing more is shown until the passes end.
-  console.deliverGathered();
-
+void StepBackSort(NameIndex& index, SortProgress& progress) {
+  // The passes make one pass as the listing counts them.
+  progress.passStarted(1);
   AbortChecks checks;
   StepBackPasses(index, checks);
 }

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/abort_signal.h"
 #include "platform/run_error.h"
-#include "print/print_line.h"
-#include "userdata/user_file.h"
 
 namespace rollcall {
 
@@ -18,30 +15,28 @@ constexpr std::int32_t kRecordsPerBlock = 208;
 
 void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
                     NameIndex& index, UserRecord& buffer,
-                    PrintChannel& console) {
+                    ReadingProgress& progress) {
   UserFile file = UnderErrorAbort(ErrorAbort::kUserFile, [&] {
     return UserFile::Open(fileSystem, userFileDirectory);
   });
-  // A larger board is refused before anything is read or printed.
+  // A larger board is refused before anything is read or shown.
   const std::int32_t count = EntriesFor(file.recordCount());
+  ReadNameIndex(file, count, index, buffer, progress);
+}
+
+void ReadNameIndex(UserFile& file, std::int32_t count, NameIndex& index,
+                   UserRecord& buffer, ReadingProgress& progress) {
   index.entryCount = count;
-
-  PrintLine(console, "");
-
+  progress.readingStarted(count);
   SortKeyBuffer key;
   for (std::int32_t i = 1; i <= count; ++i) {
-    LookForAbort();
     if ((i - 1) % kRecordsPerBlock == 0) {
       file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
     }
     // The key needs the name alone; the report pass decodes the records
     // it prints.
     buffer.userName.assign(file.readUserName(i));
-    LookForAbort();
-    console.moveToColumnOne();
-    console.printText("Reading Record");
-    console.printNumber(static_cast<float>(i));
-    console.endStatement();
+    progress.recordRead(i);
     index.setEntry(i, SortKeyInto(buffer.userName, key), static_cast<float>(i));
   }
 }

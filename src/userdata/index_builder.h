@@ -1,25 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "print/print_channel.h"
 #include "userdata/name_index.h"
+#include "userdata/reading_progress.h"
+#include "userdata/user_file.h"
 #include "userdata/user_record.h"
 
 namespace rollcall {
 
 // The first pass over the user file: opens it under the user-file abort,
-// reads the name of every record into `buffer.userName` in file order (the
-// other fields are left as they are: only the name makes the key) while the
-// console counter "Reading Record" is redrawn in place, and fills one index
-// entry per record. The file is closed on return; the cursor stays behind the
-// last counter.
+// and reads its records into `index` (ReadNameIndex). The file is closed on
+// return.
 //
 // A file of more than NameIndex::kCapacity records ends the run with a
-// RunError before any record is read.
+// RunError before any record is read or `progress` is told anything.
 void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
                     NameIndex& index, UserRecord& buffer,
-                    PrintChannel& console);
+                    ReadingProgress& progress);
+
+// Reads the name of records 1 to `count` of `file` into `buffer.userName`
+// in file order (the other fields are left as they are: only the name makes
+// the key) and fills one index entry per record; `index` must hold `count`
+// entries. `progress` is told of the start and of every record read.
+void ReadNameIndex(UserFile& file, std::int32_t count, NameIndex& index,
+                   UserRecord& buffer, ReadingProgress& progress);
 
 }  // namespace rollcall

@@ -1,5 +1,6 @@
 #include "userdata/user_file.h"
 
+#include "platform/abort_signal.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -11,6 +12,7 @@ std::string UserFile::FileName(std::string_view directory) {
 }
 
 UserFile UserFile::Open(FileSystem& fileSystem, std::string_view directory) {
+  LookForAbort();
   return UserFile(fileSystem.openUserFile(FileName(directory)));
 }
 
@@ -35,6 +37,7 @@ std::int64_t RecordOffset(std::int32_t n) {
 }  // namespace
 
 void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
+  LookForAbort();
   if (n < 1) throw RunError("Bad record number");
   file_->readAt(RecordOffset(n), bytes_);
   DecodeUserRecordInto(bytes_, buffer);
@@ -42,6 +45,7 @@ void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
 
 std::string_view UserFile::readUserName(std::int32_t n) {
   using namespace record_layout;
+  LookForAbort();
   if (n < 1) throw RunError("Bad record number");
   // The length byte and the text area, which lie first in the record.
   static_assert(kUserNameLength == 0 && kUserNameText == 1);
@@ -53,6 +57,7 @@ std::string_view UserFile::readUserName(std::int32_t n) {
 }
 
 void UserFile::readAhead(std::int32_t first, std::int32_t last) {
+  LookForAbort();
   if (first < 1 || last < first) return;
   file_->readAhead(
       RecordOffset(first),

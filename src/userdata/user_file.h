@@ -12,6 +12,10 @@
 namespace rollcall {
 
 // The user file pxusers.dat, open for reading only. Closed when destroyed.
+//
+// Opening the file and each read of it is a step of the run: each looks for
+// a pending abort first and leaves by AbortRequest, so the passes over the
+// records end between two records.
 class UserFile {
  public:
   // The user file's name: the directory text followed directly by

@@ -38,7 +38,7 @@ Disposition DispositionOf(int signal) {
 
 class PosixConsoleSignalsTest : public ::testing::Test {
  protected:
-  void TearDown() override { gPendingAbort.store(0); }
+  void TearDown() override { ProcessAbortMark().reset(); }
 };
 
 TEST_F(PosixConsoleSignalsTest, ArmedSignalMarksItsNumberAndTheRunGoesOn) {
@@ -53,8 +53,8 @@ TEST_F(PosixConsoleSignalsTest, ArmedSignalMarksItsNumberAndTheRunGoesOn) {
     PosixConsole console;
     console.armAbortKeys();
     raise(c.signal);
-    EXPECT_EQ(gPendingAbort.load(), c.mark);
-    gPendingAbort.store(0);
+    EXPECT_EQ(ProcessAbortMark().pending(), c.mark);
+    ProcessAbortMark().reset();
   }
 }
 
@@ -64,7 +64,7 @@ TEST_F(PosixConsoleSignalsTest, FirstSignalKeepsTheMark) {
   raise(SIGTERM);
   raise(SIGINT);
   raise(SIGINT);
-  EXPECT_EQ(gPendingAbort.load(), 15);
+  EXPECT_EQ(ProcessAbortMark().pending(), 15);
 }
 
 TEST_F(PosixConsoleSignalsTest, BlockingCallsAreNotRestarted) {
@@ -81,7 +81,7 @@ TEST_F(PosixConsoleSignalsTest, BrokenPipeIsIgnored) {
   console.armAbortKeys();
   EXPECT_EQ(DispositionOf(SIGPIPE).handler, SIG_IGN);
   raise(SIGPIPE);
-  EXPECT_EQ(gPendingAbort.load(), 0);
+  EXPECT_EQ(ProcessAbortMark().pending(), 0);
 }
 
 TEST_F(PosixConsoleSignalsTest, DispositionsFoundComeBackWhenTheConsoleGoes) {
@@ -147,7 +147,7 @@ class KeyWaitTest : public ::testing::Test {
     }
     if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
-    gPendingAbort.store(0);
+    ProcessAbortMark().reset();
   }
 
   void type(std::string_view keys) {
@@ -264,10 +264,11 @@ TEST_F(KeyWaitTest, InterruptSignalDoesNotEndTheWait) {
   pthread_kill(waiter_.native_handle(), SIGINT);
   // The handler runs as the read comes back, so once the mark is set the
   // read has been cut short; the key typed now finds a wait still going.
-  for (int tries = 0; tries < 10000 && gPendingAbort.load() == 0; ++tries) {
+  for (int tries = 0; tries < 10000 && ProcessAbortMark().pending() == 0;
+       ++tries) {
     std::this_thread::sleep_for(1ms);
   }
-  ASSERT_EQ(gPendingAbort.load(), 2);
+  ASSERT_EQ(ProcessAbortMark().pending(), 2);
   type("x");
   ASSERT_TRUE(waitEnded());
   EXPECT_EQ(unreadKeys(), 0);
@@ -276,7 +277,7 @@ TEST_F(KeyWaitTest, InterruptSignalDoesNotEndTheWait) {
 TEST_F(KeyWaitTest, TerminationSignalEndsTheWait) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
-    gPendingAbort.store(0);
+    ProcessAbortMark().reset();
     ended_ = std::promise<void>();
     PosixConsole console(slave_);
     console.armAbortKeys();
@@ -285,7 +286,7 @@ TEST_F(KeyWaitTest, TerminationSignalEndsTheWait) {
     awaitBlockedRead();
     pthread_kill(waiter_.native_handle(), signal);
     ASSERT_TRUE(waitEnded());
-    EXPECT_EQ(gPendingAbort.load(), signal);
+    EXPECT_EQ(ProcessAbortMark().pending(), signal);
   }
 }
 

@@ -341,7 +341,7 @@ TEST_F(PosixFileSystemTest, ADirectoryIsNoFile) {
 TEST_F(PosixFileSystemTest, OutputReplacesAnExistingFileOfAnotherCase) {
   WriteFile(dir_ / "users.lst", "an old and longer listing");
   auto sink = files_.openOutput("T:USERS.LST");
-  EXPECT_FALSE(sink->isCharacterDevice());
+  EXPECT_FALSE(sink->writesEachStatementAtOnce());
   sink->write("new\r\n");
   sink->close();
   sink->close();
@@ -374,7 +374,7 @@ TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
   testing::ScopedCurrentDir here(dir_.path());
   {
     auto printer = files_.openOutput("lpt1:");
-    EXPECT_TRUE(printer->isCharacterDevice());
+    EXPECT_TRUE(printer->writesEachStatementAtOnce());
     printer->write("to the printer");
     printer->close();
   }
@@ -383,10 +383,10 @@ TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
   EXPECT_EQ(ReadFile(dir_ / "printer"), "");
 
   auto nul = files_.openOutput("nul.txt");
-  EXPECT_TRUE(nul->isCharacterDevice());
+  EXPECT_TRUE(nul->writesEachStatementAtOnce());
   nul->write("gone");
   nul->close();
-  EXPECT_TRUE(files_.openOutput("CON:")->isCharacterDevice());
+  EXPECT_TRUE(files_.openOutput("CON:")->writesEachStatementAtOnce());
   for (const char* name : {"AUX", "com1:", "LPT2.LST", "T:\\x\\LPT3"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Device unavailable");
@@ -398,7 +398,7 @@ TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
 TEST_F(PosixFileSystemTest, AHostDeviceThroughADriveIsACharacterDevice) {
   DosFileSystem files(host_, FixedEnvironment({{"ROLLCALL_DRIVE_D", "/dev"}}));
   auto sink = files.openOutput("D:\\NULL");
-  EXPECT_TRUE(sink->isCharacterDevice());
+  EXPECT_TRUE(sink->writesEachStatementAtOnce());
   sink->write("discarded");
   sink->close();
 }

@@ -39,7 +39,7 @@ TEST_F(PrinterTest, ARegularFileIsEmptiedAndTakesEachWriteAtOnce) {
   const fs::path path = dir_ / "lp";
   WriteFile(path, "yesterday's listing");
   auto printer = Open(path.string());
-  EXPECT_TRUE(printer->isCharacterDevice());
+  EXPECT_TRUE(printer->writesEachStatementAtOnce());
   EXPECT_EQ(ReadFile(path), "");
   printer->write("R");
   EXPECT_EQ(ReadFile(path), "R");
@@ -75,7 +75,7 @@ TEST_F(PrinterTest, TheDefaultPrinterIsLp0) {
 TEST_F(PrinterTest, ACommandGetsTheBytesOnItsInput) {
   const fs::path out = dir_ / "printed";
   auto printer = Open("|cat > '" + out.string() + "'");
-  EXPECT_TRUE(printer->isCharacterDevice());
+  EXPECT_TRUE(printer->writesEachStatementAtOnce());
   const std::string page(100000, 'x');
   printer->write(page);
   printer->write("\f");

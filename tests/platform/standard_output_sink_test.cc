@@ -33,7 +33,7 @@ TEST(StandardOutputSinkTest, WritesReachFileDescriptorOne) {
   {
     ScopedStandardOutput redirected(ends[1]);
     StandardOutputSink sink;
-    EXPECT_TRUE(sink.isCharacterDevice());
+    EXPECT_TRUE(sink.writesEachStatementAtOnce());
     sink.write("Reading Record");
     sink.write("");
     sink.write("\r\n");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/abort_signal.h"
 #include "support/memory_sink.h"
 
 namespace rollcall {
@@ -13,6 +14,38 @@ namespace {
 using testing::MemorySink;
 
 std::string Spaces(int n) { return std::string(n, ' '); }
+
+// An abort marked inside a statement takes effect at the start of the next
+// one, on every kind of channel, the composed file lines included; while
+// the run is ending, marks are not acted on.
+TEST(PrintChannelAbortTest, AnAbortTakesEffectBetweenTwoStatements) {
+  struct Reset {
+    ~Reset() { ProcessAbortMark().reset(); }
+  } reset;
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    MemorySink sink;
+    PrintChannel channel = kind == 0   ? PrintChannel::Printer(sink)
+                           : kind == 1 ? PrintChannel::File(sink)
+                                       : PrintChannel::Console(sink, true);
+    channel.printText("one");
+    ProcessAbortMark().mark(15);
+    channel.printNumber(std::int16_t{2});
+    channel.endLine();
+    EXPECT_THROW(channel.printText("three"), AbortRequest);
+    EXPECT_THROW(channel.endLine(), AbortRequest);
+    EXPECT_THROW(channel.moveToColumnOne(), AbortRequest);
+    EXPECT_THROW(channel.printComposedLine("four\r\n"), AbortRequest);
+    channel.flush();
+    EXPECT_EQ(sink.bytes, "one 2 \r\n");
+    ProcessAbortMark().holdForEnding();
+    channel.printText("five");
+    channel.endLine();
+    channel.flush();
+    EXPECT_EQ(sink.bytes, "one 2 \r\nfive\r\n");
+    ProcessAbortMark().reset();
+  }
+}
 
 TEST(PrintChannelTest, NumberItemThatDoesNotFitStartsTheNextPrinterLine) {
   MemorySink sink;

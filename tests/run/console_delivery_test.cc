@@ -85,7 +85,7 @@ std::string Users(int count) {
 
 class ConsoleDeliveryTest : public ::testing::Test {
  protected:
-  void TearDown() override { gPendingAbort.store(0); }
+  void TearDown() override { ProcessAbortMark().reset(); }
 };
 
 TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
@@ -107,17 +107,17 @@ TEST_F(ConsoleDeliveryTest, EveryEndingShowsWhatTheConsoleGathered) {
     plainFiles.files["pxusers.dat"] = Users(300);
     plainFiles.failOpen["BAD"] = "Disk full";
     FakeConsole plain;
-    plain.onArm = [&] { gPendingAbort.store(c.abortSignal); };
+    plain.onArm = [&] { ProcessAbortMark().mark(c.abortSignal); };
     const int status = RunRollcall(c.arguments, plainFiles, plain, NoSettings);
-    gPendingAbort.store(0);
+    ProcessAbortMark().reset();
 
     MemoryFileSystem files;
     files.files["pxusers.dat"] = Users(300);
     files.failOpen["BAD"] = "Disk full";
     GatheringConsole gathering;
-    gathering.onArm = [&] { gPendingAbort.store(c.abortSignal); };
+    gathering.onArm = [&] { ProcessAbortMark().mark(c.abortSignal); };
     EXPECT_EQ(RunRollcall(c.arguments, files, gathering, NoSettings), status);
-    gPendingAbort.store(0);
+    ProcessAbortMark().reset();
     EXPECT_EQ(gathering.screen.bytes, plain.sink.bytes);
     // Gathered: far fewer writes than statements.
     EXPECT_LT(gathering.screen.writes.size(), 10u);

@@ -25,7 +25,7 @@ using testing::MemoryFileSystem;
 
 class RollcallRunTest : public ::testing::Test {
  protected:
-  void TearDown() override { gPendingAbort.store(0); }
+  void TearDown() override { ProcessAbortMark().reset(); }
 
   int run(std::vector<std::string> arguments) {
     return RunRollcall(arguments, files, console, environment.lookup());
@@ -410,7 +410,7 @@ class MarkingFileSystem : public MemoryFileSystem {
       int reads = 0, markAt = 0, signal = 0;
       std::int64_t length() override { return inner->length(); }
       void readAt(std::int64_t offset, std::span<char> out) override {
-        if (++reads == markAt) gPendingAbort.store(signal);
+        if (++reads == markAt) ProcessAbortMark().mark(signal);
         inner->readAt(offset, out);
       }
     };
@@ -452,7 +452,7 @@ TEST_F(RollcallRunTest, AbortDuringTheCounterEndsTheRunRightBehindIt) {
 
 TEST_F(RollcallRunTest, AbortMarkIsNotActedOnWhileAnErrorAbortRuns) {
   files.failOpen["pxsysdat.sys"] = "Permission denied";
-  console.onArm = [] { gPendingAbort.store(SIGINT); };
+  console.onArm = [] { ProcessAbortMark().mark(SIGINT); };
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(console.sink.bytes.find("^C"), std::string::npos);
   EXPECT_NE(console.sink.bytes.find("Program aborted..."), std::string::npos);

@@ -222,7 +222,7 @@ TEST_F(GapPassesTest, NeighbourPassesRepeatUntilOneMakesNoExchange) {
 
 class DefaultSortTest : public ::testing::Test {
  protected:
-  void TearDown() override { gPendingAbort.store(0); }
+  void TearDown() override { ProcessAbortMark().reset(); }
 
   // Sorts `keys` built from records 1, 2, ... and checks that the result is
   // in key order with every key still paired with its own record number.
@@ -306,7 +306,7 @@ TEST_F(DefaultSortTest, NeverExchangesEqualKeys) {
 
 TEST_F(DefaultSortTest, StopsAtAPendingAbort) {
   FillIndex(index, Letters("BA"));
-  gPendingAbort.store(2);
+  ProcessAbortMark().mark(2);
   try {
     DefaultSort(index);
     ADD_FAILURE() << "no AbortRequest";
@@ -320,10 +320,10 @@ TEST(AbortChecksTest, LookForAnAbortBeforeComparisonsAndExchanges) {
   AbortChecks checks;
   checks.beforeComparison(1, 2);
   checks.beforeExchange(1, 2);
-  gPendingAbort.store(15);
+  ProcessAbortMark().mark(15);
   EXPECT_THROW(checks.beforeComparison(1, 2), AbortRequest);
   EXPECT_THROW(checks.beforeExchange(1, 2), AbortRequest);
-  gPendingAbort.store(0);
+  ProcessAbortMark().reset();
 }
 
 }  // namespace

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/abort_signal.h"
-#include "print/print_channel.h"
 #include "sort/sort_inputs.h"
 #include "sort/sort_passes.h"
 #include "sort/step_recorder.h"
-#include "support/memory_sink.h"
 
 namespace rollcall {
 namespace {
@@ -20,7 +18,6 @@ namespace {
 using testing::FillIndex;
 using testing::KeysOf;
 using testing::Letters;
-using testing::MemorySink;
 using testing::RandomKeys;
 using testing::RecordsOf;
 using testing::StepRecorder;
@@ -28,11 +25,16 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 class StepBackSortTest : public ::testing::Test {
  protected:
-  void TearDown() override { gPendingAbort.store(0); }
+  void TearDown() override { ProcessAbortMark().reset(); }
+
+  // Records the passes the sort tells of.
+  struct PassRecorder final : SortProgress {
+    void passStarted(int passNumber) override { started.push_back(passNumber); }
+    std::vector<int> started;
+  };
 
   NameIndex index;
-  MemorySink sink;
-  PrintChannel console = PrintChannel::Console(sink, false);
+  PassRecorder passes;
 };
 
 TEST_F(StepBackSortTest, StepsBackAfterEveryExchange) {
@@ -73,14 +75,14 @@ TEST_F(StepBackSortTest, MakesTheExpectedNumberOfSteps) {
 
 TEST_F(StepBackSortTest, KeepsEqualKeysInTheirOrder) {
   FillIndex(index, Letters("BABA"));
-  StepBackSort(index, console);
+  StepBackSort(index, passes);
   EXPECT_EQ(KeysOf(index), Letters("AABB"));
   EXPECT_EQ(RecordsOf(index), (std::vector<float>{2, 4, 1, 3}));
 }
 
 TEST_F(StepBackSortTest, OrdersBytesWithoutFoldingCase) {
   FillIndex(index, {"a", "SMITHA", "Z", "SMITH"});
-  StepBackSort(index, console);
+  StepBackSort(index, passes);
   EXPECT_EQ(KeysOf(index),
             (std::vector<std::string>{"SMITH", "SMITHA", "Z", "a"}));
   EXPECT_EQ(RecordsOf(index), (std::vector<float>{4, 2, 3, 1}));
@@ -94,7 +96,7 @@ TEST_F(StepBackSortTest, SortsRandomInputsStably) {
   for (std::size_t n : sizes) {
     SCOPED_TRACE(n);
     FillIndex(index, RandomKeys(n, random));
-    StepBackSort(index, console);
+    StepBackSort(index, passes);
     // Records were built in order 1, 2, ..., so a stable result has them
     // ascending within each run of equal keys.
     for (int i = 1; i < index.entryCount; ++i) {
@@ -106,38 +108,36 @@ TEST_F(StepBackSortTest, SortsRandomInputsStably) {
   }
 }
 
-TEST_F(StepBackSortTest, LeavesThePassLineOpenOnTheConsole) {
+TEST_F(StepBackSortTest, TellsOfItsOnePassBeforeTheFirstComparison) {
   for (const char* keys : {"", "A", "CBA"}) {
     SCOPED_TRACE(keys);
-    MemorySink output;
-    PrintChannel redirected = PrintChannel::Console(output, false);
+    struct Watch final : SortProgress {
+      void passStarted(int passNumber) override {
+        passes.push_back(passNumber);
+        EXPECT_EQ(KeysOf(*index), Letters(keys));
+      }
+      NameIndex* index;
+      std::string keys;
+      std::vector<int> passes;
+    } watch;
+    watch.index = &index;
+    watch.keys = keys;
     FillIndex(index, Letters(keys));
-    StepBackSort(index, redirected);
-    EXPECT_EQ(output.bytes, "Sort Pass Number 1 ");
-    EXPECT_EQ(redirected.column, 19);
+    StepBackSort(index, watch);
+    EXPECT_EQ(watch.passes, std::vector<int>{1});
   }
-}
-
-TEST_F(StepBackSortTest, StartsThePassLineAtColumnOneOnATerminal) {
-  PrintChannel terminal = PrintChannel::Console(sink, true);
-  terminal.printText("Sort of file begining");
-  FillIndex(index, Letters("BA"));
-  StepBackSort(index, terminal);
-  EXPECT_EQ(sink.bytes, "Sort of file begining\rSort Pass Number 1 ");
-  EXPECT_EQ(terminal.column, 19);
 }
 
 TEST_F(StepBackSortTest, StopsAtAPendingAbort) {
   FillIndex(index, Letters("BA"));
-  gPendingAbort.store(2);
+  ProcessAbortMark().mark(2);
   try {
-    StepBackSort(index, console);
+    StepBackSort(index, passes);
     ADD_FAILURE() << "no AbortRequest";
   } catch (const AbortRequest& abort) {
     EXPECT_EQ(abort.signalNumber, 2);
   }
   EXPECT_EQ(KeysOf(index), Letters("BA"));
-  EXPECT_EQ(sink.bytes, "");
 }
 
 }  // namespace

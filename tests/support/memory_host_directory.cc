@@ -45,7 +45,9 @@ class SharedSink : public ByteSink {
       : sink_(std::move(sink)) {}
   void write(std::string_view bytes) override { sink_->write(bytes); }
   void close() override { sink_->close(); }
-  bool isCharacterDevice() const override { return sink_->isCharacterDevice(); }
+  bool writesEachStatementAtOnce() const override {
+    return sink_->writesEachStatementAtOnce();
+  }
 
  private:
   std::shared_ptr<MemorySink> sink_;

@@ -19,7 +19,7 @@ class MemorySink : public ByteSink {
     writes.emplace_back(data);
   }
   void close() override { closed = true; }
-  bool isCharacterDevice() const override { return characterDevice; }
+  bool writesEachStatementAtOnce() const override { return characterDevice; }
 
   std::string bytes;
   std::vector<std::string> writes;

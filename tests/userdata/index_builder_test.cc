@@ -8,7 +8,6 @@
 #include "board/board_builder.h"
 #include "platform/run_error.h"
 #include "support/memory_file_system.h"
-#include "support/memory_sink.h"
 
 namespace rollcall {
 namespace {
@@ -19,6 +18,18 @@ constexpr const char* kDirectory = "USERS\\";
 // The user file of kDirectory as the host holds it.
 constexpr const char* kUserFileName = "USERS/pxusers.dat";
 
+// What the pass told: "started n" and "read n", in order.
+class ProgressRecorder final : public ReadingProgress {
+ public:
+  void readingStarted(std::int32_t count) override {
+    told.push_back("started " + std::to_string(count));
+  }
+  void recordRead(std::int32_t recordNumber) override {
+    told.push_back("read " + std::to_string(recordNumber));
+  }
+  std::vector<std::string> told;
+};
+
 class IndexBuilderTest : public ::testing::Test {
  protected:
   IndexBuilderTest() { fs.host.folders.insert("USERS"); }
@@ -26,10 +37,7 @@ class IndexBuilderTest : public ::testing::Test {
   void setUsers(const std::vector<RecordBuilder>& records) {
     fs.files[kUserFileName] = board::UserFile(records);
   }
-  void build(bool smartTerminal = false) {
-    PrintChannel console = PrintChannel::Console(sink, smartTerminal);
-    BuildNameIndex(fs, kDirectory, index, buffer, console);
-  }
+  void build() { BuildNameIndex(fs, kDirectory, index, buffer, progress); }
   // The error that build() ends with, or a failure when it returns.
   RunError buildError() {
     try {
@@ -42,7 +50,7 @@ class IndexBuilderTest : public ::testing::Test {
   }
 
   testing::MemoryFileSystem fs;
-  testing::MemorySink sink;
+  ProgressRecorder progress;
   NameIndex index;
   UserRecord buffer;
 };
@@ -63,33 +71,34 @@ TEST_F(IndexBuilderTest, FillsOneEntryPerRecordInFileOrder) {
   EXPECT_EQ(buffer.userName, "Orrin Vale");
 }
 
-TEST_F(IndexBuilderTest, CounterIsRedrawnInPlaceOnlyOnATerminal) {
-  struct Case {
-    bool smartTerminal;
-    int records;
-    std::string console;
-  } cases[] = {
-      {false, 0, "\r\n"},
-      {false, 1, "\r\nReading Record 1 "},
-      // Redirected: the redraws follow one another and the fit rule breaks
-      // the line at 80 columns.
-      {false, 12,
-       "\r\nReading Record 1 Reading Record 2 Reading Record 3 Reading Record "
-       "4 \r\nReading Record 5 Reading Record 6 Reading Record 7 Reading "
-       "Record 8 \r\nReading Record 9 Reading Record 10 Reading Record 11 "
-       "Reading Record 12 "},
-      {true, 0, "\r\n"},
-      {true, 3,
-       "\r\n\rReading Record 1 \rReading Record 2 \rReading Record 3 "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "smart " << c.smartTerminal << ", "
-                                      << c.records << " records");
-    sink.bytes.clear();
-    setUsers(std::vector<RecordBuilder>(c.records));
-    build(c.smartTerminal);
-    EXPECT_EQ(sink.bytes, c.console);
-    EXPECT_EQ(index.entryCount, c.records);
+TEST_F(IndexBuilderTest, TellsOfTheStartAndOfEveryRecordBeforeItsEntry) {
+  for (int records : {0, 1, 3}) {
+    SCOPED_TRACE(records);
+    progress.told.clear();
+    setUsers(std::vector<RecordBuilder>(records));
+    struct Watch final : public ReadingProgress {
+      void readingStarted(std::int32_t count) override {
+        inner.readingStarted(count);
+        EXPECT_EQ(index.entryCount, count);
+      }
+      void recordRead(std::int32_t recordNumber) override {
+        inner.recordRead(recordNumber);
+        // The entry is made after the record is told of.
+        EXPECT_EQ(index.recordNumber[recordNumber], 0.0f);
+      }
+      Watch(ProgressRecorder& recorder, NameIndex& built)
+          : inner(recorder), index(built) {}
+      ProgressRecorder& inner;
+      NameIndex& index;
+    } watch(progress, index);
+    index.clear();
+    BuildNameIndex(fs, kDirectory, index, buffer, watch);
+    std::vector<std::string> expected = {"started " + std::to_string(records)};
+    for (int i = 1; i <= records; ++i) {
+      expected.push_back("read " + std::to_string(i));
+    }
+    EXPECT_EQ(progress.told, expected);
+    EXPECT_EQ(index.entryCount, records);
   }
 }
 
@@ -97,7 +106,7 @@ TEST_F(IndexBuilderTest, MissingUserFileIsCreatedEmptyAndGivesNoEntries) {
   build();
   EXPECT_EQ(fs.files.at(kUserFileName), "");
   EXPECT_EQ(index.entryCount, 0);
-  EXPECT_EQ(sink.bytes, "\r\n");
+  EXPECT_EQ(progress.told, std::vector<std::string>{"started 0"});
 }
 
 TEST_F(IndexBuilderTest, FailedOpenIsMarkedForTheUserFileAbort) {
@@ -105,7 +114,7 @@ TEST_F(IndexBuilderTest, FailedOpenIsMarkedForTheUserFileAbort) {
   RunError error = buildError();
   EXPECT_STREQ(error.what(), "Path not found");
   EXPECT_EQ(error.errorAbort, ErrorAbort::kUserFile);
-  EXPECT_EQ(sink.bytes, "");
+  EXPECT_TRUE(progress.told.empty());
 }
 
 // A user file of one record whose reads fail after a successful open.
@@ -126,12 +135,11 @@ class UnreadableFileSystem : public testing::MemoryFileSystem {
 
 TEST(IndexBuilderReadFaultTest, IsNotUnderTheUserFileAbort) {
   UnreadableFileSystem fs;
-  testing::MemorySink sink;
-  PrintChannel console = PrintChannel::Console(sink, false);
+  SilentReading silent;
   NameIndex index;
   UserRecord buffer;
   try {
-    BuildNameIndex(fs, kDirectory, index, buffer, console);
+    BuildNameIndex(fs, kDirectory, index, buffer, silent);
     FAIL() << "no error";
   } catch (const RunError& error) {
     EXPECT_STREQ(error.what(), "Disk-media error");
@@ -148,7 +156,7 @@ TEST_F(IndexBuilderTest, MoreThanCapacityIsRefusedBeforeAnyOutputOrRead) {
     RunError error = buildError();
     EXPECT_STREQ(error.what(), "More than 10000 users");
     EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
-    EXPECT_EQ(sink.bytes, "");
+    EXPECT_TRUE(progress.told.empty());
     EXPECT_EQ(buffer.userName, "untouched");
     EXPECT_EQ(index.entryCount, 0);
   }
@@ -160,7 +168,7 @@ TEST_F(IndexBuilderTest, CapacityOfRecordsFillsEveryEntry) {
     records[i].userName("Ann Lee" + std::to_string(i + 1));
   }
   setUsers(records);
-  build(/*smartTerminal=*/true);
+  build();
   ASSERT_EQ(index.entryCount, 10000);
   for (int i = 1; i <= 10000; ++i) {
     if (index.key[i] != "Lee" + std::to_string(i) + "Ann" ||
@@ -169,7 +177,7 @@ TEST_F(IndexBuilderTest, CapacityOfRecordsFillsEveryEntry) {
              << index.recordNumber[i];
     }
   }
-  EXPECT_TRUE(sink.bytes.ends_with("\rReading Record 10000 "));
+  EXPECT_EQ(progress.told.back(), "read 10000");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board_builder.h"
+#include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "support/error_of.h"
 #include "support/memory_file_system.h"
@@ -145,6 +146,28 @@ TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
     EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
   }
   EXPECT_EQ(buffer.userName, "untouched");
+}
+
+// Every opening and read is a step: a pending abort ends the pass before
+// it, and none is acted on while the run is ending.
+TEST(UserFileTest, LooksForAnAbortBeforeTheOpeningAndEveryRead) {
+  struct Reset {
+    ~Reset() { ProcessAbortMark().reset(); }
+  } reset;
+  testing::MemoryFileSystem fs;
+  fs.files["pxusers.dat"] = std::string(630, 'x');
+  UserRecord buffer;
+  ProcessAbortMark().mark(15);
+  EXPECT_THROW(UserFile::Open(fs, ""), AbortRequest);
+  ProcessAbortMark().reset();
+  UserFile file = UserFile::Open(fs, "");
+  ProcessAbortMark().mark(1);
+  EXPECT_THROW(file.readAhead(1, 2), AbortRequest);
+  EXPECT_THROW(file.readRecord(1, buffer), AbortRequest);
+  EXPECT_THROW(file.readUserName(2), AbortRequest);
+  EXPECT_EQ(file.recordCount(), 2);
+  ProcessAbortMark().holdForEnding();
+  EXPECT_EQ(file.readUserName(2), std::string(30, 'x'));
 }
 
 }  // namespace
