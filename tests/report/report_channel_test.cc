@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "print/print_line.h"
+#include "support/error_of.h"
 #include "support/memory_file_system.h"
 
 namespace rollcall {
@@ -65,13 +67,11 @@ TEST(ReportChannelTest, OpensTheChannelFinishedForItsTargetAndCharacterSet) {
 TEST(ReportChannelTest, AFileThatCannotBeOpenedIsUnderTheOutputFileAbort) {
   MemoryFileSystem files;
   files.failOpen["BAD"] = "Disk full";
-  try {
-    OpenReportChannel(files, "BAD", CharacterSet::kUtf8);
-    ADD_FAILURE() << "no RunError";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "Disk full");
-    EXPECT_EQ(error.errorAbort, ErrorAbort::kOutputFile);
-  }
+  const std::optional<RunError> error = testing::RunErrorOf(
+      [&] { OpenReportChannel(files, "BAD", CharacterSet::kUtf8); });
+  ASSERT_TRUE(error) << "no RunError";
+  EXPECT_STREQ(error->what(), "Disk full");
+  EXPECT_EQ(error->errorAbort, ErrorAbort::kOutputFile);
 }
 
 }  // namespace

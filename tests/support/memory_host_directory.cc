@@ -21,11 +21,14 @@ class HeldKey : public HeldFolder {
 // file between two passes.
 class MemoryFile : public RandomAccessFile {
  public:
-  explicit MemoryFile(const std::string& bytes) : bytes_(bytes) {}
+  // `readFailure`, when not empty, is what every read throws.
+  MemoryFile(const std::string& bytes, std::string readFailure = {})
+      : bytes_(bytes), readFailure_(std::move(readFailure)) {}
   std::int64_t length() override {
     return static_cast<std::int64_t>(bytes_.size());
   }
   void readAt(std::int64_t offset, std::span<char> out) override {
+    if (!readFailure_.empty()) throw RunError(readFailure_);
     std::fill(out.begin(), out.end(), '\0');
     if (offset >= static_cast<std::int64_t>(bytes_.size())) return;
     std::size_t available = bytes_.size() - static_cast<std::size_t>(offset);
@@ -35,6 +38,7 @@ class MemoryFile : public RandomAccessFile {
 
  private:
   const std::string& bytes_;
+  std::string readFailure_;
 };
 
 // Forwards to a sink that the host keeps, so tests read it after the
@@ -200,7 +204,9 @@ OpenedBoardFile MemoryHostDirectory::openBoardFile(const HostPlace& place,
   }
   OpenedBoardFile opened;
   if (how.identify) opened.identity = identity(place);
-  opened.file = std::make_unique<MemoryFile>(file->second);
+  const auto failure = failRead.find(key);
+  opened.file = std::make_unique<MemoryFile>(
+      file->second, failure == failRead.end() ? "" : failure->second);
   return opened;
 }
 

@@ -32,6 +32,9 @@ class MemoryHostDirectory : public HostDirectory {
   std::map<std::string, std::shared_ptr<MemorySink>, std::less<>> outputs;
   // Opening the key throws a RunError with that message.
   std::map<std::string, std::string, std::less<>> failOpen;
+  // The key opens, but every read of it throws a RunError with that
+  // message.
+  std::map<std::string, std::string, std::less<>> failRead;
   // The key standard output is open on; empty: a terminal.
   std::string standardOutput;
 

@@ -7,6 +7,7 @@
 
 #include "board/board_builder.h"
 #include "platform/run_error.h"
+#include "support/error_of.h"
 #include "support/memory_file_system.h"
 
 namespace rollcall {
@@ -40,13 +41,9 @@ class IndexBuilderTest : public ::testing::Test {
   void build() { BuildNameIndex(fs, kDirectory, index, buffer, progress); }
   // The error that build() ends with, or a failure when it returns.
   RunError buildError() {
-    try {
-      build();
-    } catch (const RunError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no error";
-    return RunError("");
+    std::optional<RunError> error = testing::RunErrorOf([&] { build(); });
+    if (!error) ADD_FAILURE() << "no error";
+    return error.value_or(RunError(""));
   }
 
   testing::MemoryFileSystem fs;
@@ -118,33 +115,12 @@ TEST_F(IndexBuilderTest, FailedOpenIsMarkedForTheUserFileAbort) {
 }
 
 // A user file of one record whose reads fail after a successful open.
-class UnreadableFile : public RandomAccessFile {
- public:
-  std::int64_t length() override { return 315; }
-  void readAt(std::int64_t, std::span<char>) override {
-    throw RunError("Disk-media error");
-  }
-};
-
-class UnreadableFileSystem : public testing::MemoryFileSystem {
- public:
-  std::unique_ptr<RandomAccessFile> openUserFile(std::string_view) override {
-    return std::make_unique<UnreadableFile>();
-  }
-};
-
-TEST(IndexBuilderReadFaultTest, IsNotUnderTheUserFileAbort) {
-  UnreadableFileSystem fs;
-  SilentReading silent;
-  NameIndex index;
-  UserRecord buffer;
-  try {
-    BuildNameIndex(fs, kDirectory, index, buffer, silent);
-    FAIL() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "Disk-media error");
-    EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
-  }
+TEST_F(IndexBuilderTest, AReadFaultIsNotUnderTheUserFileAbort) {
+  fs.files[kUserFileName] = std::string(315, ' ');
+  fs.host.failRead[kUserFileName] = "Disk-media error";
+  const RunError error = buildError();
+  EXPECT_STREQ(error.what(), "Disk-media error");
+  EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
 }
 
 TEST_F(IndexBuilderTest, MoreThanCapacityIsRefusedBeforeAnyOutputOrRead) {

@@ -7,6 +7,7 @@
 
 #include "board/board_builder.h"
 #include "platform/run_error.h"
+#include "support/error_of.h"
 #include "support/memory_file_system.h"
 
 namespace rollcall {
@@ -48,41 +49,23 @@ TEST(SystemDataFileTest, DirectoryIsTheLengthPrefixedTextAtOffset244) {
 TEST(SystemDataFileTest, FailedOpenIsMarkedForTheSystemFileAbort) {
   testing::MemoryFileSystem fs;
   fs.failOpen["pxsysdat.sys"] = "Path/File access error";
-  try {
-    ReadUserFileDirectory(fs);
-    FAIL() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "Path/File access error");
-    EXPECT_EQ(error.errorAbort, ErrorAbort::kSystemFile);
-  }
+  const std::optional<RunError> error =
+      testing::RunErrorOf([&] { ReadUserFileDirectory(fs); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_STREQ(error->what(), "Path/File access error");
+  EXPECT_EQ(error->errorAbort, ErrorAbort::kSystemFile);
 }
 
 // A system data file whose reads fail after a successful open.
-class UnreadableFile : public RandomAccessFile {
- public:
-  std::int64_t length() override { return 300; }
-  void readAt(std::int64_t, std::span<char>) override {
-    throw RunError("Disk-media error");
-  }
-};
-
-class UnreadableFileSystem : public testing::MemoryFileSystem {
- public:
-  std::unique_ptr<RandomAccessFile> openSystemDataFile(
-      std::string_view) override {
-    return std::make_unique<UnreadableFile>();
-  }
-};
-
 TEST(SystemDataFileTest, ReadFaultIsNotUnderTheSystemFileAbort) {
-  UnreadableFileSystem fs;
-  try {
-    ReadUserFileDirectory(fs);
-    FAIL() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "Disk-media error");
-    EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
-  }
+  testing::MemoryFileSystem fs;
+  fs.files["pxsysdat.sys"] = std::string(300, ' ');
+  fs.host.failRead["pxsysdat.sys"] = "Disk-media error";
+  const std::optional<RunError> error =
+      testing::RunErrorOf([&] { ReadUserFileDirectory(fs); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_STREQ(error->what(), "Disk-media error");
+  EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
 }
 
 }  // namespace
