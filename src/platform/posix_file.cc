@@ -31,6 +31,16 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
   readFromFile(offset, out);
 }
 
+void PosixFile::expect(std::int64_t offset, std::size_t size) {
+  const std::int64_t skip = offset - aheadOffset_;
+  if (skip < 0 || skip >= static_cast<std::int64_t>(aheadSize_)) return;
+  const std::size_t end =
+      std::min(aheadSize_, static_cast<std::size_t>(skip) + size);
+  for (std::size_t at = static_cast<std::size_t>(skip); at < end; at += 64) {
+    __builtin_prefetch(ahead_.get() + at);
+  }
+}
+
 void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   aheadSize_ = 0;
   if (offset < 0 || size == 0) return;

@@ -20,6 +20,7 @@ class PosixFile : public RandomAccessFile {
   std::int64_t length() override;
   void readAt(std::int64_t offset, std::span<char> out) override;
   void readAhead(std::int64_t offset, std::size_t size) override;
+  void expect(std::int64_t offset, std::size_t size) override;
 
  private:
   // One positioned read after another until `out` is full or the file
