@@ -27,8 +27,12 @@ class PosixFile : public RandomAccessFile {
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
 
+  // Gives back the bytes read ahead: mapped ones (`mapped` of them) to the
+  // host, the others to malloc.
   struct FreeBytes {
-    void operator()(char* bytes) const { std::free(bytes); }
+    FreeBytes() : mapped(0) {}
+    std::size_t mapped;
+    void operator()(char* bytes) const;
   };
 
   FileDescriptor fd_;
