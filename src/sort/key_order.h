@@ -55,8 +55,9 @@ inline bool KeyGreater(std::string_view a, std::string_view b) {
 // a prefix of the other. Only keys that agree on them are compared as text,
 // from the ninth byte on when both have one.
 inline bool KeyGreater(const IndexKey& a, const IndexKey& b) {
-  if (a.prefix() != b.prefix()) [[likely]]
+  if (a.prefix() != b.prefix()) [[likely]] {
     return a.prefix() > b.prefix();
+  }
   const std::string_view x = a.text();
   const std::string_view y = b.text();
   if (x.size() >= 8 && y.size() >= 8) {
