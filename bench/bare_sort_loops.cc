@@ -9,7 +9,7 @@ namespace rollcall {
 namespace {
 
 template <bool kCount>
-void DefaultLoops(std::string_view* key, float* recordNumber, int n,
+void DefaultLoops(IndexKey* key, float* recordNumber, int n,
                   const std::vector<int>& gaps, StepCounts& counts) {
   for (int gap : gaps) {
     for (int l = 0; l <= n - gap; ++l) {
@@ -26,7 +26,7 @@ void DefaultLoops(std::string_view* key, float* recordNumber, int n,
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
-    std::string_view carried = key[1];
+    IndexKey carried = key[1];
     float carriedRecord = recordNumber[1];
     for (int l = 1; l <= n - 1; ++l) {
       if constexpr (kCount) ++counts.comparisons;
@@ -46,7 +46,7 @@ void DefaultLoops(std::string_view* key, float* recordNumber, int n,
 }
 
 template <bool kCount>
-void StepBackLoop(std::string_view* key, float* recordNumber, int n,
+void StepBackLoop(IndexKey* key, float* recordNumber, int n,
                   StepCounts& counts) {
   int f = 1;
   while (f <= n - 1) {
@@ -56,7 +56,7 @@ void StepBackLoop(std::string_view* key, float* recordNumber, int n,
       continue;
     }
     // As in the sort, the entry that moves down is held, not read back.
-    const std::string_view moving = key[f + 1];
+    const IndexKey moving = key[f + 1];
     const float movingRecord = recordNumber[f + 1];
     for (;;) {
       key[f + 1] = key[f];
@@ -80,26 +80,25 @@ void StepBackLoop(std::string_view* key, float* recordNumber, int n,
 
 }  // namespace
 
-void BareDefaultSort(std::string_view* key, float* recordNumber, int n,
+void BareDefaultSort(IndexKey* key, float* recordNumber, int n,
                      const std::vector<int>& gaps) {
   StepCounts unused;
   DefaultLoops<false>(key, recordNumber, n, gaps, unused);
 }
 
-void BareStepBackSort(std::string_view* key, float* recordNumber, int n) {
+void BareStepBackSort(IndexKey* key, float* recordNumber, int n) {
   StepCounts unused;
   StepBackLoop<false>(key, recordNumber, n, unused);
 }
 
-StepCounts CountedBareDefaultSort(std::string_view* key, float* recordNumber,
-                                  int n, const std::vector<int>& gaps) {
+StepCounts CountedBareDefaultSort(IndexKey* key, float* recordNumber, int n,
+                                  const std::vector<int>& gaps) {
   StepCounts counts;
   DefaultLoops<true>(key, recordNumber, n, gaps, counts);
   return counts;
 }
 
-StepCounts CountedBareStepBackSort(std::string_view* key, float* recordNumber,
-                                   int n) {
+StepCounts CountedBareStepBackSort(IndexKey* key, float* recordNumber, int n) {
   StepCounts counts;
   StepBackLoop<true>(key, recordNumber, n, counts);
   return counts;

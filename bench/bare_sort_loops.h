@@ -4,10 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "userdata/name_index.h"
+
 namespace rollcall {
 
 // The comparisons and exchanges of both sorts as plain loops over entries 1
-// to n of two arrays, without abort checks and without the index: the
+// to n of two arrays, the index's keys (compared as the sorts compare them)
+// and record numbers, without abort checks and without the index: the
 // baseline against which the sorts are measured. They live in a file of
 // their own, as the sorts do, so that neither side is inlined into the
 // benchmark loop and the two are compiled alike.
@@ -20,14 +23,13 @@ struct StepCounts {
 
 // The gap passes with the given gaps, then neighbour passes until one makes
 // no exchange.
-void BareDefaultSort(std::string_view* key, float* recordNumber, int n,
+void BareDefaultSort(IndexKey* key, float* recordNumber, int n,
                      const std::vector<int>& gaps);
-void BareStepBackSort(std::string_view* key, float* recordNumber, int n);
+void BareStepBackSort(IndexKey* key, float* recordNumber, int n);
 
 // The same loops, counting their steps (slower; for checking only).
-StepCounts CountedBareDefaultSort(std::string_view* key, float* recordNumber,
-                                  int n, const std::vector<int>& gaps);
-StepCounts CountedBareStepBackSort(std::string_view* key, float* recordNumber,
-                                   int n);
+StepCounts CountedBareDefaultSort(IndexKey* key, float* recordNumber, int n,
+                                  const std::vector<int>& gaps);
+StepCounts CountedBareStepBackSort(IndexKey* key, float* recordNumber, int n);
 
 }  // namespace rollcall

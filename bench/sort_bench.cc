@@ -104,13 +104,13 @@ class SortInput {
 
   NameIndex index;
   // The same entries as plain arrays, for the bare loops.
-  std::vector<std::string_view> key;
+  std::vector<IndexKey> key;
   std::vector<float> recordNumber;
 
  private:
   Order order_;
   std::vector<std::string> keys_;
-  std::vector<std::string_view> startKey_;
+  std::vector<IndexKey> startKey_;
   std::vector<float> startRecordNumber_;
 };
 

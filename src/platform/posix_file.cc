@@ -1,5 +1,6 @@
 #include "platform/posix_file.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,21 @@
 #include "platform/host_error.h"
 
 namespace rollcall {
+
+namespace {
+
+// Read-ahead buffers from this size on are mapped rather than allocated.
+constexpr std::size_t kMappedAhead = std::size_t{1} << 20;
+
+}  // namespace
+
+void PosixFile::FreeBytes::operator()(char* bytes) const {
+  if (mapped > 0) {
+    ::munmap(bytes, mapped);
+  } else {
+    std::free(bytes);
+  }
+}
 
 std::int64_t PosixFile::length() {
   struct stat status;
@@ -31,6 +47,16 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
   readFromFile(offset, out);
 }
 
+void PosixFile::expect(std::int64_t offset, std::size_t size) {
+  const std::int64_t skip = offset - aheadOffset_;
+  if (skip < 0 || skip >= static_cast<std::int64_t>(aheadSize_)) return;
+  const std::size_t end =
+      std::min(aheadSize_, static_cast<std::size_t>(skip) + size);
+  for (std::size_t at = static_cast<std::size_t>(skip); at < end; at += 64) {
+    __builtin_prefetch(ahead_.get() + at);
+  }
+}
+
 void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   aheadSize_ = 0;
   if (offset < 0 || size == 0) return;
@@ -40,8 +66,22 @@ void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
     // Not zeroed first: the read fills every byte. Without the memory the
     // reads are simply not served from it; malloc rather than new, which
     // would give back the memory kept for reporting a failed allocation
-    // (memory_reserve.h) where nothing has failed.
-    ahead_.reset(static_cast<char*>(std::malloc(size)));
+    // (memory_reserve.h) where nothing has failed. A large buffer (the
+    // whole user file, for the report pass) is mapped with its pages
+    // present: the read fills every one of them anyway, and one request
+    // for all costs far less than a fault for each.
+    if (size >= kMappedAhead) {
+      void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (mapped != MAP_FAILED) {
+        ahead_.get_deleter().mapped = size;
+        ahead_.reset(static_cast<char*>(mapped));
+      }
+    }
+    if (!ahead_) {
+      ahead_.get_deleter().mapped = 0;
+      ahead_.reset(static_cast<char*>(std::malloc(size)));
+    }
     if (!ahead_) return;
     aheadCapacity_ = size;
   }

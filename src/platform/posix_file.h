@@ -20,14 +20,19 @@ class PosixFile : public RandomAccessFile {
   std::int64_t length() override;
   void readAt(std::int64_t offset, std::span<char> out) override;
   void readAhead(std::int64_t offset, std::size_t size) override;
+  void expect(std::int64_t offset, std::size_t size) override;
 
  private:
   // One positioned read after another until `out` is full or the file
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
 
+  // Gives back the bytes read ahead: mapped ones (`mapped` of them) to the
+  // host, the others to malloc.
   struct FreeBytes {
-    void operator()(char* bytes) const { std::free(bytes); }
+    FreeBytes() : mapped(0) {}
+    std::size_t mapped;
+    void operator()(char* bytes) const;
   };
 
   FileDescriptor fd_;

@@ -25,6 +25,11 @@ class RandomAccessFile {
   // read would have given at this moment. Only a hint: by default nothing
   // is read ahead. Throws RunError on a read fault.
   virtual void readAhead(std::int64_t /*offset*/, std::size_t /*size*/) {}
+
+  // The `size` bytes from `offset` on will be read soon: where they lie in
+  // what was read ahead, the memory may start bringing them in. Only a
+  // hint, with no effect on any result.
+  virtual void expect(std::int64_t /*offset*/, std::size_t /*size*/) {}
 };
 
 }  // namespace rollcall

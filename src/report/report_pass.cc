@@ -35,7 +35,14 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
   AtStep(kReading, [&] { file.readAhead(1, last); });
+  // The records come from all over the file: each is asked for a few
+  // entries before it is read.
+  constexpr std::int32_t kExpectedAhead = 16;
   for (std::int32_t e = 1; e <= last; ++e) {
+    if (e + kExpectedAhead <= last) {
+      file.expectRecord(
+          static_cast<std::int32_t>(index.recordNumber[e + kExpectedAhead]));
+    }
     AtStep(kReading, [&] {
       file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
     });

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "userdata/name_index.h"
+
 namespace rollcall {
 
 // Key order of both sorts: bytes compared as unsigned values 0 to 255, no
@@ -45,6 +47,23 @@ inline bool KeyGreater(std::string_view a, std::string_view b) {
     if (byteA != byteB) return byteA > byteB;
   }
   return a.size() > b.size();
+}
+
+// The same order on the index's keys. Their first eight bytes, zeros after
+// a shorter key, compare as two numbers: where they differ, the first
+// differing byte lies among them and decides, or a key ended there and is
+// a prefix of the other. Only keys that agree on them are compared as text,
+// from the ninth byte on when both have one.
+inline bool KeyGreater(const IndexKey& a, const IndexKey& b) {
+  if (a.prefix() != b.prefix()) [[likely]] {
+    return a.prefix() > b.prefix();
+  }
+  const std::string_view x = a.text();
+  const std::string_view y = b.text();
+  if (x.size() >= 8 && y.size() >= 8) {
+    return KeyGreater(x.substr(8), y.substr(8));
+  }
+  return KeyGreater(x, y);
 }
 
 }  // namespace rollcall

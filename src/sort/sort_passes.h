@@ -44,13 +44,13 @@ struct AbortChecks {
 template <class Steps>
 [[gnu::always_inline]] inline void GapPasses(NameIndex& index, Steps& steps) {
   const int n = index.entryCount;
-  std::string_view* key = index.key.data();
+  IndexKey* key = index.key.data();
   float* recordNumber = index.recordNumber.data();
   for (const GapPass& pass : GapSchedule(n)) {
     const int gap = pass.gap;
     for (int l = 0; l <= n - gap; ++l) {
-      const std::string_view lower = key[1 + l];
-      const std::string_view upper = key[gap + l];
+      const IndexKey lower = key[1 + l];
+      const IndexKey upper = key[gap + l];
       steps.beforeComparison(1 + l, gap + l);
       if (KeyGreater(lower, upper)) {
         steps.beforeExchange(1 + l, gap + l);
@@ -68,7 +68,7 @@ template <class Steps>
                                                    Steps& steps) {
   const int n = index.entryCount;
   if (n < 2) return;
-  std::string_view* key = index.key.data();
+  IndexKey* key = index.key.data();
   float* recordNumber = index.recordNumber.data();
   bool exchanged = true;
   while (exchanged) {
@@ -76,10 +76,10 @@ template <class Steps>
     // The greater entry of each pair is the lower one of the next pair, so
     // it is carried along here instead of read back from the entry just
     // written, a read that would wait for the writes of the exchange.
-    std::string_view carried = key[1];
+    IndexKey carried = key[1];
     float carriedRecord = recordNumber[1];
     for (int l = 1; l <= n - 1; ++l) {
-      const std::string_view upper = key[l + 1];
+      const IndexKey upper = key[l + 1];
       steps.beforeComparison(l, l + 1);
       if (KeyGreater(carried, upper)) {
         steps.beforeExchange(l, l + 1);
@@ -104,13 +104,13 @@ template <class Steps>
 template <class Steps>
 [[gnu::always_inline]] inline void StepBackPasses(NameIndex& index,
                                                   Steps& steps) {
-  std::string_view* key = index.key.data();
+  IndexKey* key = index.key.data();
   float* recordNumber = index.recordNumber.data();
   const int limit = index.entryCount - 1;
   int f = 1;
   while (f <= limit) {
-    std::string_view lower = key[f];
-    const std::string_view moving = key[f + 1];
+    IndexKey lower = key[f];
+    const IndexKey moving = key[f + 1];
     steps.beforeComparison(f, f + 1);
     if (!KeyGreater(lower, moving)) {
       ++f;

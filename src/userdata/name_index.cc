@@ -7,13 +7,28 @@
 
 namespace rollcall {
 
+IndexKey::IndexKey(const char* text) : text_(text) {
+  const std::size_t size = this->text().size();
+  std::array<unsigned char, 8> first{};
+  std::memcpy(first.data(), text, std::min<std::size_t>(size, first.size()));
+  for (const unsigned char byte : first) prefix_ = prefix_ << 8 | byte;
+}
+
+namespace {
+
+// Each key is stored as a length byte and its text.
+constexpr std::size_t kStoredKey = NameIndex::kLongestKey + 1;
+constexpr std::size_t kLongestStoredText = 255;
+
+}  // namespace
+
 // The storage is allocated but not touched, so pages that no key uses cost
 // no memory.
 NameIndex::NameIndex(int capacity)
     : key(static_cast<std::size_t>(capacity) + 1),
       recordNumber(static_cast<std::size_t>(capacity) + 1, 0.0f),
-      keyStorage_(new char[static_cast<std::size_t>(capacity) * kLongestKey]),
-      keyStorageSize_(static_cast<std::size_t>(capacity) * kLongestKey) {}
+      keyStorage_(new char[static_cast<std::size_t>(capacity) * kStoredKey]),
+      keyStorageSize_(static_cast<std::size_t>(capacity) * kStoredKey) {}
 
 std::int32_t EntriesFor(std::int64_t recordCount) {
   // The tables have room for kCapacity entries and never grow.
@@ -24,18 +39,20 @@ std::int32_t EntriesFor(std::int64_t recordCount) {
 }
 
 void NameIndex::setEntry(int i, std::string_view keyText, float record) {
-  if (keyText.size() > keyStorageSize_ - keyStorageUsed_) {
+  if (keyText.size() > kLongestStoredText ||
+      keyText.size() >= keyStorageSize_ - keyStorageUsed_) {
     throw RunError("Out of string space");
   }
-  char* text = keyStorage_.get() + keyStorageUsed_;
-  if (!keyText.empty()) std::memcpy(text, keyText.data(), keyText.size());
-  keyStorageUsed_ += keyText.size();
-  key.at(i) = std::string_view(text, keyText.size());
+  char* stored = keyStorage_.get() + keyStorageUsed_;
+  stored[0] = static_cast<char>(keyText.size());
+  if (!keyText.empty()) std::memcpy(stored + 1, keyText.data(), keyText.size());
+  keyStorageUsed_ += 1 + keyText.size();
+  key.at(i) = IndexKey(stored + 1);
   recordNumber.at(i) = record;
 }
 
 void NameIndex::clear() {
-  std::fill(key.begin(), key.end(), std::string_view());
+  std::fill(key.begin(), key.end(), IndexKey());
   std::fill(recordNumber.begin(), recordNumber.end(), 0.0f);
   entryCount = 0;
   keyStorageUsed_ = 0;

@@ -9,6 +9,41 @@
 
 namespace rollcall {
 
+// One key of the index as the sorts handle it: a pointer to the key's text
+// in the index's storage, whose length lies in the byte before it, and the
+// first eight bytes of the text beside it as one number, the first byte
+// most significant and zeros after a shorter text. Two keys whose numbers
+// differ are in the order of their numbers, so most comparisons of the
+// sorts take one compare of two words; KeyGreater (key_order.h) reads the
+// texts only when the numbers are equal.
+class IndexKey {
+ public:
+  // The empty key.
+  IndexKey() = default;
+  // A key over `text`, whose byte text[-1] holds its length.
+  explicit IndexKey(const char* text);
+
+  std::string_view text() const {
+    return std::string_view(text_, static_cast<unsigned char>(text_[-1]));
+  }
+  operator std::string_view() const { return text(); }
+  std::uint64_t prefix() const { return prefix_; }
+
+  friend bool operator==(const IndexKey& a, const IndexKey& b) {
+    return a.text() == b.text();
+  }
+  friend bool operator==(const IndexKey& a, std::string_view b) {
+    return a.text() == b;
+  }
+
+ private:
+  // The length byte of the empty key, and its empty text behind it.
+  static constexpr char kEmpty[1] = {0};
+
+  const char* text_ = kEmpty + 1;
+  std::uint64_t prefix_ = 0;
+};
+
 // The sort keys of the users (last name, then first name) paired with the
 // numbers of the records they came from. Entries 1 to entryCount are in use;
 // slot 0 is never filled. Both tables are sized once, for the full capacity,
@@ -31,13 +66,14 @@ class NameIndex {
   NameIndex& operator=(const NameIndex&) = delete;
 
   // Sets entry i (1 to kCapacity) to a copy of `keyText` and `record`.
-  // Throws RunError "Out of string space" when the key storage is used up.
+  // Throws RunError "Out of string space" when the key storage is used up
+  // or the key is longer than 255 bytes, which no stored name gives.
   void setEntry(int i, std::string_view keyText, float record);
 
   // Forgets every key; the tables keep their size.
   void clear();
 
-  std::vector<std::string_view> key;
+  std::vector<IndexKey> key;
   std::vector<float> recordNumber;
   std::int32_t entryCount = 0;
 

@@ -56,6 +56,11 @@ std::string_view UserFile::readUserName(std::int32_t n) {
   return std::string_view(bytes_.data() + kUserNameText, length);
 }
 
+void UserFile::expectRecord(std::int32_t n) {
+  if (n < 1) return;
+  file_->expect(RecordOffset(n), record_layout::kRecordSize);
+}
+
 void UserFile::readAhead(std::int32_t first, std::int32_t last) {
   LookForAbort();
   if (first < 1 || last < first) return;

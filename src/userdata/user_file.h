@@ -46,6 +46,10 @@ class UserFile {
   // of reading each of them now.
   void readAhead(std::int32_t first, std::int32_t last);
 
+  // Record n (from 1) will be read soon: a hint that lets the memory bring
+  // it in while other work goes on. No effect on any result.
+  void expectRecord(std::int32_t n);
+
  private:
   std::unique_ptr<RandomAccessFile> file_;
   RecordBytes bytes_{};

@@ -53,6 +53,13 @@ TEST(KeyOrderTest, ComparesBytesAsUnsignedWithoutFoldingCase) {
     SCOPED_TRACE(::testing::Message()
                  << '"' << c.a << "\" vs \"" << c.b << '"');
     EXPECT_EQ(KeyGreater(c.a, c.b), c.aGreater);
+    // The index's keys, compared by their first eight bytes as numbers
+    // before their texts, in the same order.
+    NameIndex index(2);
+    index.setEntry(1, c.a, 1);
+    index.setEntry(2, c.b, 2);
+    EXPECT_EQ(index.key[1], c.a);
+    EXPECT_EQ(KeyGreater(index.key[1], index.key[2]), c.aGreater);
   }
 }
 
@@ -72,10 +79,19 @@ TEST(KeyOrderTest, AgreesWithByteOrderOnManyKeys) {
       key += byte(random) < 5 ? fill : kBytes[byte(random)];
     }
   }
-  for (const std::string& a : keys) {
-    for (const std::string& b : keys) {
+  NameIndex index(static_cast<int>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    index.setEntry(static_cast<int>(i + 1), keys[i], 0);
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      const std::string& a = keys[i];
+      const std::string& b = keys[j];
       ASSERT_EQ(KeyGreater(a, b), a > b)
           << ::testing::PrintToString(a) << " vs "
+          << ::testing::PrintToString(b);
+      ASSERT_EQ(KeyGreater(index.key[i + 1], index.key[j + 1]), a > b)
+          << "index keys " << ::testing::PrintToString(a) << " vs "
           << ::testing::PrintToString(b);
     }
   }

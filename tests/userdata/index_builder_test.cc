@@ -149,7 +149,7 @@ TEST_F(IndexBuilderTest, CapacityOfRecordsFillsEveryEntry) {
   for (int i = 1; i <= 10000; ++i) {
     if (index.key[i] != "Lee" + std::to_string(i) + "Ann" ||
         index.recordNumber[i] != static_cast<float>(i)) {
-      FAIL() << "entry " << i << ": " << index.key[i] << ", "
+      FAIL() << "entry " << i << ": " << index.key[i].text() << ", "
              << index.recordNumber[i];
     }
   }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/run_error.h"
+
 namespace rollcall {
 namespace {
 
@@ -36,6 +38,16 @@ TEST(NameIndexTest, KeyIsTheRestAfterTheFirstSpaceThenTheFirstName) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SortKey(c.name), c.key);
   }
+}
+
+TEST(NameIndexTest, KeysOfUpTo255BytesAreStoredWhole) {
+  // Each key's length is stored in one byte before its text.
+  NameIndex index(10);
+  const std::string longest(255, '\xFF');
+  index.setEntry(1, longest, 1.0f);
+  EXPECT_EQ(index.key[1], longest);
+  EXPECT_EQ(index.key[2], "");
+  EXPECT_THROW(index.setEntry(2, std::string(256, 'A'), 2.0f), RunError);
 }
 
 TEST(NameIndexTest, TablesHaveSlotsZeroToCapacity) {
