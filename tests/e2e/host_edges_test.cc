@@ -235,6 +235,14 @@ bool ProcessAlive(int pid) {
          text[close + 2] != 'Z';
 }
 
+// Waits until `path` is there, or a minute at most, so a test never hangs.
+void WaitForFile(const fs::path& path) {
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(path) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 int ReadPid(const fs::path& path) {
   std::ifstream in(path);
   int pid = -1;
@@ -249,10 +257,7 @@ TEST(HostEdgesTest, AnAbortDuringTheCloseWaitEndsAsTheAbortDoes) {
   // SIGINT comes while the run waits for it.
   ProcessOptions options;
   options.whileRunning = [dir = dir.path()](int pid, const fs::path&) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(dir / "taken") && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForFile(dir / "taken");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGINT);
   };
@@ -374,10 +379,7 @@ TEST(HostEdgesTest, ARunKilledOutrightTakesItsPrinterShellAlong) {
   // Killed once the shell has taken the whole report.
   ProcessOptions options;
   options.whileRunning = [dir = dir.path()](int pid, const fs::path&) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(dir / "taken") && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForFile(dir / "taken");
     kill(pid, SIGKILL);
   };
   options.environment = {
