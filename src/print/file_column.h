@@ -21,6 +21,15 @@ inline int FileColumnAfter(std::string_view bytes, int column) {
     if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
   }
   column += static_cast<int>(i);
+  if (i < bytes.size() && i + 8 > bytes.size() && bytes.size() >= 8) {
+    // The bytes left over lie in the text's last eight, of which the others
+    // are already known printable: all printable when the eight are.
+    std::uint64_t last;
+    std::memcpy(&last, bytes.data() + bytes.size() - 8, 8);
+    if (((last - kOnes * 0x20) & ~last & kHighBits) == 0) {
+      return column + static_cast<int>(bytes.size() - i);
+    }
+  }
   for (; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     column = byte == '\r' ? 0 : column + (byte >= 0x20);
