@@ -215,6 +215,9 @@ TEST(PrintChannelTest, FileColumnCountsPrintableBytesAfterTheLastReturn) {
       {std::string("\0\0\0\0\0\0\0\0\0", 9), 4},
       {"\xe9\xff\x80\xa0\x20\x7f\x1f\x19\xc0", 11},
       {std::string(16, 'x') + "\r", 0},
+      {std::string(8, 'x') + "\rz", 1},
+      {std::string(8, 'x') + "\xe9\xff", 14},
+      {std::string(9, 'x') + "\x1f", 13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
