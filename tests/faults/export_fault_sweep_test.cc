@@ -28,15 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using board::RecordBuilder;
+using faults::Fault;
 using faults::FaultCase;
 using faults::kShort;
 
 // ---- What may fail and how -------------------------------------------------
-
-struct Fault {
-  std::string function;
-  std::vector<int> faults;
-};
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {

@@ -23,6 +23,12 @@ constexpr int kShort = -1;
 // or tries it again.
 std::set<std::string> FittingMessages(int fault);
 
+// A function a sweep fails, with the faults that fit it.
+struct Fault {
+  std::string function;
+  std::vector<int> faults;
+};
+
 // One run with a fault: the `call`-th call of `function` fails with `fault`.
 struct FaultCase {
   std::string function;

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using board::RecordBuilder;
+using faults::Fault;
 using faults::FaultCase;
 using faults::FittingMessages;
 using faults::kShort;
@@ -104,11 +105,6 @@ std::string LocationNaming(const std::string& file, Target target) {
   if (file == "PRINTER.OUT" || file == "PIPE") return "printer ";
   return {};
 }
-
-struct Fault {
-  std::string function;
-  std::vector<int> faults;
-};
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {
