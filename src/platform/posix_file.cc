@@ -9,12 +9,14 @@
 #include <cstring>
 
 #include "platform/host_error.h"
+#include "platform/mapped_copy.h"
 
 namespace rollcall {
 
 namespace {
 
-// Read-ahead buffers from this size on are mapped rather than allocated.
+// From this size on, the bytes read ahead are mapped (the file itself, or
+// else memory) rather than allocated.
 constexpr std::size_t kMappedAhead = std::size_t{1} << 20;
 
 }  // namespace
@@ -41,8 +43,15 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
   if (aheadSize_ > 0 && skip >= 0 &&
       skip <= static_cast<std::int64_t>(aheadSize_) &&
       out.size() <= aheadSize_ - static_cast<std::size_t>(skip)) {
-    std::memcpy(out.data(), ahead_.get() + skip, out.size());
-    return;
+    if (!aheadFromFile_) {
+      std::memcpy(out.data(), ahead_.get() + skip, out.size());
+      return;
+    }
+    if (CopyFromMapping(out.data(), ahead_.get() + skip, out.size())) return;
+    // The file shrank under the mapping, or the host could not read one of
+    // its pages: from here on the file is read as it is, and a read fault
+    // is reported as a read reports it.
+    releaseAhead();
   }
   readFromFile(offset, out);
 }
@@ -57,19 +66,57 @@ void PosixFile::expect(std::int64_t offset, std::size_t size) {
   }
 }
 
+void PosixFile::releaseAhead() {
+  ahead_.reset();
+  aheadCapacity_ = 0;
+  aheadSize_ = 0;
+  aheadFromFile_ = false;
+}
+
+bool PosixFile::mapAhead(std::int64_t offset, std::size_t size) {
+  struct stat status;
+  if (::fstat(fd_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size <= offset || !PrepareMappedCopies()) {
+    return false;
+  }
+  // Only what the file holds now: a read of bytes past its end is a read
+  // of the file, which gives them as zeros.
+  size = static_cast<std::size_t>(std::min<std::int64_t>(
+      static_cast<std::int64_t>(size), std::int64_t{status.st_size} - offset));
+  const std::int64_t page = ::sysconf(_SC_PAGESIZE);
+  const std::int64_t start = page > 0 ? offset - offset % page : offset;
+  const std::size_t length = size + static_cast<std::size_t>(offset - start);
+  void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                        fd_.get(), static_cast<off_t>(start));
+  if (mapped == MAP_FAILED) return false;
+  ahead_.get_deleter().mapped = length;
+  ahead_.reset(static_cast<char*>(mapped));
+  aheadFromFile_ = true;
+  aheadOffset_ = start;
+  aheadSize_ = length;
+  return true;
+}
+
 void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
+  if (aheadFromFile_) releaseAhead();
   aheadSize_ = 0;
   if (offset < 0 || size == 0) return;
+  // A large stretch (the whole user file, for the report pass) is mapped
+  // rather than copied: its pages are the host's cached pages of the file,
+  // with nothing to allocate, fill or give back.
+  if (size >= kMappedAhead) {
+    releaseAhead();
+    if (mapAhead(offset, size)) return;
+  }
   if (size > aheadCapacity_) {
-    ahead_.reset();
-    aheadCapacity_ = 0;
+    releaseAhead();
     // Not zeroed first: the read fills every byte. Without the memory the
     // reads are simply not served from it; malloc rather than new, which
     // would give back the memory kept for reporting a failed allocation
-    // (memory_reserve.h) where nothing has failed. A large buffer (the
-    // whole user file, for the report pass) is mapped with its pages
-    // present: the read fills every one of them anyway, and one request
-    // for all costs far less than a fault for each.
+    // (memory_reserve.h) where nothing has failed. A large buffer, where
+    // the file itself cannot be mapped, is mapped with its pages present:
+    // the read fills every one of them anyway, and one request for all
+    // costs far less than a fault for each.
     if (size >= kMappedAhead) {
       void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);

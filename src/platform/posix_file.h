@@ -26,6 +26,11 @@ class PosixFile : public RandomAccessFile {
   // One positioned read after another until `out` is full or the file
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
+  // Maps the file's bytes from `offset` on, at most `size` of them, as the
+  // bytes read ahead; false when the file cannot be mapped.
+  bool mapAhead(std::int64_t offset, std::size_t size);
+  // Forgets the bytes read ahead and gives back their memory.
+  void releaseAhead();
 
   // Gives back the bytes read ahead: mapped ones (`mapped` of them) to the
   // host, the others to malloc.
@@ -41,6 +46,9 @@ class PosixFile : public RandomAccessFile {
   std::size_t aheadCapacity_ = 0;
   std::int64_t aheadOffset_ = 0;
   std::size_t aheadSize_ = 0;
+  // The bytes read ahead are a mapping of the file itself, which shows the
+  // file as it is at each read, rather than a copy of it.
+  bool aheadFromFile_ = false;
 };
 
 }  // namespace rollcall

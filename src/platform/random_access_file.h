@@ -22,8 +22,9 @@ class RandomAccessFile {
   // The `size` bytes from `offset` on are about to be read: the file may
   // read them now, in place of what it read ahead before, and serve the
   // reads that lie within them from memory. Such a read gives the bytes a
-  // read would have given at this moment. Only a hint: by default nothing
-  // is read ahead. Throws RunError on a read fault.
+  // read would have given at this moment, or at the moment of that read
+  // (where the file is read ahead as itself, by a mapping). Only a hint: by
+  // default nothing is read ahead. Throws RunError on a read fault.
   virtual void readAhead(std::int64_t /*offset*/, std::size_t /*size*/) {}
 
   // The `size` bytes from `offset` on will be read soon: where they lie in

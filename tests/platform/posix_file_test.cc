@@ -84,5 +84,57 @@ TEST_F(PosixFileTest, ReadsOutsideWhatWasReadAheadSeeTheFileAsItIsNow) {
             bytes_.substr(315, 158) + std::string(157, '\0'));
 }
 
+// A whole user file of more than a megabyte is read ahead as the file
+// itself (a mapping of it), which must serve the same bytes as reads.
+class LargePosixFileTest : public PosixFileTest {
+ protected:
+  static constexpr std::int64_t kRecords = 4000;
+
+  LargePosixFileTest() {
+    bytes_.clear();
+    for (std::int64_t i = 0; i < kRecords * 315 + 200; ++i) {
+      bytes_ += static_cast<char>(i * 7 + i / 251);
+    }
+    write(bytes_);
+  }
+};
+
+TEST_F(LargePosixFileTest, ReadsOfAWholeFileReadAheadGiveThePlainReadsBytes) {
+  PosixFile plain = open();
+  PosixFile ahead = open();
+  const std::int64_t last = kRecords * 315;
+  // Reading ahead more than the file holds, as for a partial last record.
+  ahead.readAhead(0, static_cast<std::size_t>(last + 315));
+  for (const std::int64_t offset :
+       {std::int64_t{0}, std::int64_t{315}, std::int64_t{4095},
+        std::int64_t{1000 * 315}, last - 315, last, last + 100, last + 4096}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(read(ahead, offset, 315), read(plain, offset, 315));
+  }
+  EXPECT_EQ(
+      read(ahead, last, 315),
+      bytes_.substr(static_cast<std::size_t>(last)) + std::string(115, '\0'));
+}
+
+TEST_F(LargePosixFileTest, AFileCutShortUnderItsReadAheadIsReadAsItIsNow) {
+  PosixFile file = open();
+  file.readAhead(0, bytes_.size());
+  EXPECT_EQ(read(file, 3000 * 315, 315), bytes_.substr(3000 * 315, 315));
+  // Another program cuts the file short in the middle of a record, which
+  // leaves whole pages of what was read ahead past the file's end.
+  const std::size_t kept = 2000 * 315 + 100;
+  fs::resize_file(path_, kept);
+  PosixFile now = open();
+  for (const std::int64_t offset :
+       {std::int64_t{3000 * 315}, std::int64_t{0}, std::int64_t{2000 * 315},
+        std::int64_t{1999 * 315}, std::int64_t{3999 * 315}}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(read(file, offset, 315), read(now, offset, 315));
+  }
+  EXPECT_EQ(read(file, 2000 * 315, 315),
+            bytes_.substr(2000 * 315, 100) + std::string(215, '\0'));
+  EXPECT_EQ(read(file, 3000 * 315, 315), std::string(315, '\0'));
+}
+
 }  // namespace
 }  // namespace rollcall
