@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/host_error.h"
-#include "platform/mapped_copy.h"
+#include "platform/mapping_guard.h"
 
 namespace rollcall {
 
@@ -43,11 +43,8 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
   if (aheadSize_ > 0 && skip >= 0 &&
       skip <= static_cast<std::int64_t>(aheadSize_) &&
       out.size() <= aheadSize_ - static_cast<std::size_t>(skip)) {
-    if (!aheadFromFile_) {
-      std::memcpy(out.data(), ahead_.get() + skip, out.size());
-      return;
-    }
-    if (CopyFromMapping(out.data(), ahead_.get() + skip, out.size())) return;
+    std::memcpy(out.data(), ahead_.get() + skip, out.size());
+    if (!aheadFromFile_ || !guard_->faulted()) return;
     // The file shrank under the mapping, or the host could not read one of
     // its pages: from here on the file is read as it is, and a read fault
     // is reported as a read reports it.
@@ -67,33 +64,36 @@ void PosixFile::expect(std::int64_t offset, std::size_t size) {
 }
 
 void PosixFile::releaseAhead() {
+  guard_.reset();
   ahead_.reset();
   aheadCapacity_ = 0;
   aheadSize_ = 0;
   aheadFromFile_ = false;
 }
 
-bool PosixFile::mapAhead(std::int64_t offset, std::size_t size) {
+bool PosixFile::mapAhead(std::size_t size) {
   struct stat status;
   if (::fstat(fd_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size <= offset || !PrepareMappedCopies()) {
+      status.st_size <= 0) {
     return false;
   }
   // Only what the file holds now: a read of bytes past its end is a read
   // of the file, which gives them as zeros.
   size = static_cast<std::size_t>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(size), std::int64_t{status.st_size} - offset));
-  const std::int64_t page = ::sysconf(_SC_PAGESIZE);
-  const std::int64_t start = page > 0 ? offset - offset % page : offset;
-  const std::size_t length = size + static_cast<std::size_t>(offset - start);
-  void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                        fd_.get(), static_cast<off_t>(start));
+      static_cast<std::int64_t>(size), std::int64_t{status.st_size}));
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                        fd_.get(), 0);
   if (mapped == MAP_FAILED) return false;
-  ahead_.get_deleter().mapped = length;
+  ahead_.get_deleter().mapped = size;
   ahead_.reset(static_cast<char*>(mapped));
+  guard_.emplace(ahead_.get(), size);
+  if (!guard_->guarding()) {
+    releaseAhead();
+    return false;
+  }
   aheadFromFile_ = true;
-  aheadOffset_ = start;
-  aheadSize_ = length;
+  aheadOffset_ = 0;
+  aheadSize_ = size;
   return true;
 }
 
@@ -101,12 +101,12 @@ void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   if (aheadFromFile_) releaseAhead();
   aheadSize_ = 0;
   if (offset < 0 || size == 0) return;
-  // A large stretch (the whole user file, for the report pass) is mapped
-  // rather than copied: its pages are the host's cached pages of the file,
-  // with nothing to allocate, fill or give back.
-  if (size >= kMappedAhead) {
+  // A large stretch from the start (the whole user file, for the report
+  // pass) is mapped rather than copied: its pages are the host's cached
+  // pages of the file, with nothing to allocate, fill or give back.
+  if (offset == 0 && size >= kMappedAhead) {
     releaseAhead();
-    if (mapAhead(offset, size)) return;
+    if (mapAhead(size)) return;
   }
   if (size > aheadCapacity_) {
     releaseAhead();

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "platform/file_descriptor.h"
+#include "platform/mapping_guard.h"
 #include "platform/random_access_file.h"
 
 namespace rollcall {
@@ -26,9 +28,9 @@ class PosixFile : public RandomAccessFile {
   // One positioned read after another until `out` is full or the file
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
-  // Maps the file's bytes from `offset` on, at most `size` of them, as the
+  // Maps the file's first `size` bytes, or as many as it holds, as the
   // bytes read ahead; false when the file cannot be mapped.
-  bool mapAhead(std::int64_t offset, std::size_t size);
+  bool mapAhead(std::size_t size);
   // Forgets the bytes read ahead and gives back their memory.
   void releaseAhead();
 
@@ -49,6 +51,9 @@ class PosixFile : public RandomAccessFile {
   // The bytes read ahead are a mapping of the file itself, which shows the
   // file as it is at each read, rather than a copy of it.
   bool aheadFromFile_ = false;
+  // Set while the bytes read ahead are the file's mapping; given up before
+  // the mapping.
+  std::optional<MappingGuard> guard_;
 };
 
 }  // namespace rollcall
