@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 
 #include "platform/abort_signal.h"
+#include "platform/scratch_pages.h"
 #include "sort/key_order.h"
 
 namespace rollcall {
@@ -58,14 +59,17 @@ bool SortDistinctKeys(NameIndex& index) {
   const AbortMark& mark = ProcessAbortMark();
   mark.lookFor();
   // Entry numbers, not the keys, are sorted, so the scratch stays at two
-  // numbers an entry; each pass reads the keys' prefixes from the index.
-  std::unique_ptr<Entry[]> scratch(new (std::nothrow) Entry[2 * n]);
-  if (!scratch) return false;
-  Entry* order = scratch.get();
+  // numbers an entry beside the counts of the digits; each pass reads the
+  // keys' prefixes from the index.
+  using Counts = std::array<std::array<Entry, kDigitValues>, kDigits>;
+  const ScratchPages scratch(sizeof(Counts) +
+                             2 * static_cast<std::size_t>(n) * sizeof(Entry));
+  if (scratch.data() == nullptr) return false;
+  Counts& counts = *new (scratch.data()) Counts{};
+  Entry* order = reinterpret_cast<Entry*>(&counts + 1);
   Entry* spare = order + n;
   const IndexKey* key = index.key.data();
 
-  std::array<std::array<Entry, kDigitValues>, kDigits> counts{};
   for (int i = 1; i <= n; ++i) {
     const std::uint64_t prefix = key[i].prefix();
     for (int digit = 0; digit < kDigits; ++digit) {
