@@ -16,11 +16,15 @@ namespace {
 
 using Entry = std::uint32_t;
 
-// The byte of a key's first eight that a radix pass sorts on: digit 0 the
-// eighth byte, digit 7 the first.
+// The radix passes sort on the prefix one byte at a time.
 constexpr int kDigits = 8;
 constexpr int kDigitValues = 256;
 
+// How often the sort of keys that share a prefix looks for an abort.
+constexpr int kComparisonsPerLook = 256;
+
+// The byte of a key's first eight that a radix pass sorts on: digit 0 the
+// eighth byte, digit 7 the first.
 int DigitOf(std::uint64_t prefix, int digit) {
   return static_cast<int>((prefix >> (8 * digit)) & 0xFF);
 }
@@ -103,8 +107,15 @@ bool SortDistinctKeys(NameIndex& index) {
   }
 
   // Keys with the same prefix are ordered by their whole text; only among
-  // them can two keys be equal.
-  const auto keyLess = [key](Entry a, Entry b) {
+  // them can two keys be equal. A run can be long (all keys might share
+  // their first eight bytes), so the mark is looked at every few hundred
+  // comparisons; an abort then leaves only the scratch half sorted.
+  int untilLook = kComparisonsPerLook;
+  const auto keyLess = [key, &mark, &untilLook](Entry a, Entry b) {
+    if (--untilLook == 0) {
+      untilLook = kComparisonsPerLook;
+      mark.lookFor();
+    }
     return KeyGreater(key[b], key[a]);
   };
   for (int first = 0; first < n;) {
