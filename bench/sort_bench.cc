@@ -1,8 +1,9 @@
 // Both sorts on a full index of 10000 names, in key order, in reverse order
-// and in random order. Each one is set against a bare loop that makes the
-// same comparisons and exchanges on plain arrays of the same keys, with no
-// abort checks and no index, so the ratio of the two is the cost of the
-// sort's own machinery.
+// and in random order; the default sort also on names of which many are the
+// same, which it sorts by its passes rather than its fast path. Each one is set
+// against a bare loop that makes the same comparisons and exchanges on plain
+// arrays of the same keys, with no abort checks and no index, so the ratio of
+// the two is the cost of the sort's own machinery.
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kEntries = NameIndex::kCapacity;
 
-enum class Order { kInOrder, kReverse, kRandom };
+enum class Order { kInOrder, kReverse, kRandom, kManyEqual };
 
 // Distinct keys as the index builder makes them, last name then first name,
 // upper case, with many keys sharing a last name.
@@ -45,6 +46,17 @@ std::vector<std::string> NameKeys(Order order) {
   for (std::string& name : firstNames) name = word(3, 8);
   std::uniform_int_distribution<std::size_t> last(0, lastNames.size() - 1);
   std::uniform_int_distribution<std::size_t> first(0, firstNames.size() - 1);
+  if (order == Order::kManyEqual) {
+    // 500 names, each twenty times over on average.
+    std::vector<std::string> names(500);
+    for (std::string& name : names) {
+      name = lastNames[last(random)] + firstNames[first(random)];
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, names.size() - 1);
+    std::vector<std::string> keys(kEntries);
+    for (std::string& key : keys) key = names[pick(random)];
+    return keys;
+  }
   std::set<std::string> unique;
   while (unique.size() < kEntries) {
     unique.insert(lastNames[last(random)] + firstNames[first(random)]);
@@ -214,6 +226,11 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
                                              RunBareLoop, sort, order));
     }
   }
+  Configure(benchmark::RegisterBenchmark("DefaultSort/many_equal", RunSort,
+                                         Sort::kDefault, Order::kManyEqual));
+  Configure(benchmark::RegisterBenchmark("DefaultSort/many_equal/bare_loop",
+                                         RunBareLoop, Sort::kDefault,
+                                         Order::kManyEqual));
   return true;
 }();
 

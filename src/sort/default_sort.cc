@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sort/distinct_key_sort.h"
 #include "sort/sort_passes.h"
 
 namespace rollcall {
@@ -30,6 +31,11 @@ std::vector<GapPass> GapSchedule(int n) {
 }
 
 void DefaultSort(NameIndex& index) {
+  // The passes below end only when no neighbours are out of key order. With
+  // no two keys equal that order is unique, so a faster sort reaches the
+  // same entries; only equal keys, whose order the passes decide, need the
+  // passes themselves, and they then start from the index as it was.
+  if (SortDistinctKeys(index)) return;
   AbortChecks checks;
   GapPasses(index, checks);
   // The gap passes leave some inputs out of order (four or five entries are

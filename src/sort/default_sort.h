@@ -20,7 +20,9 @@ std::vector<GapPass> GapSchedule(int n);
 
 // Reorders entries 1 to entryCount by key: the diminishing-gap passes, then
 // neighbour passes until one makes no exchange, so the result is always in
-// key order. Looks for an abort before every comparison and exchange.
+// key order. When no two keys are equal, that order is reached by a faster
+// sort (SortDistinctKeys), which looks for an abort between its passes;
+// the passes look for one before every comparison and exchange.
 void DefaultSort(NameIndex& index);
 
 }  // namespace rollcall
