@@ -58,23 +58,18 @@ class ComposedLine {
       channel_.printNumber(value);
       return;
     }
-    std::array<char, 12> item;
-    item[0] = value < 0 ? '-' : ' ';
+    // The digits are spelled straight into the line: a number copied in
+    // from a buffer just written byte by byte would wait for those stores.
+    if (kNumberRoom > kCapacity - used_) [[unlikely]] handOver();
+    char* out = line_.data() + used_;
+    out[0] = value < 0 ? '-' : ' ';
     const std::uint32_t magnitude = value < 0
                                         ? 0u - static_cast<std::uint32_t>(value)
                                         : static_cast<std::uint32_t>(value);
-    char* end =
-        std::to_chars(item.data() + 1, item.data() + item.size() - 1, magnitude)
-            .ptr;
+    char* end = std::to_chars(out + 1, out + kNumberRoom - 1, magnitude).ptr;
     *end++ = ' ';
-    const auto size = static_cast<std::size_t>(end - item.data());
+    const auto size = static_cast<std::size_t>(end - out);
     column_ += static_cast<int>(size);
-    if (item.size() > kCapacity - used_) [[unlikely]] {
-      spill(item.data(), size);
-      return;
-    }
-    // The whole array at once, of which the item counts.
-    std::memcpy(line_.data() + used_, item.data(), item.size());
     used_ += size;
   }
 
@@ -121,6 +116,8 @@ class ComposedLine {
   static const std::array<char, PrintChannel::kUnlimitedWidth> kSpaces;
 
   static constexpr std::size_t kChunk = 16;
+  // A number item: the sign, at most 10 digits and the space.
+  static constexpr std::size_t kNumberRoom = 12;
 
   // `size` is known where it is called: the copy is a few moves.
   void put(const char* bytes, std::size_t size) {
