@@ -60,7 +60,8 @@ class ComposedLine {
     }
     // The digits are spelled straight into the line: a number copied in
     // from a buffer just written byte by byte would wait for those stores.
-    if (kNumberRoom > kCapacity - used_) [[unlikely]] handOver();
+    if (kNumberRoom > kCapacity - used_) [[unlikely]]
+      handOver();
     char* out = line_.data() + used_;
     out[0] = value < 0 ? '-' : ' ';
     const std::uint32_t magnitude = value < 0

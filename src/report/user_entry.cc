@@ -9,10 +9,13 @@ namespace rollcall {
 
 namespace {
 
-// Lines 7 and 8: two counters, the second at column 24.
-void CounterLine(PrintChannel& report, std::string_view firstLabel,
-                 std::int32_t first, std::string_view secondLabel,
-                 std::int32_t second) {
+// Lines 7 and 8: two counters, the second at column 24. Inline, so that the
+// labels are known where they are copied.
+[[gnu::always_inline]] inline void CounterLine(PrintChannel& report,
+                                               std::string_view firstLabel,
+                                               std::int32_t first,
+                                               std::string_view secondLabel,
+                                               std::int32_t second) {
   ComposedLine line(report);
   line.tabTo(2);
   line.label(firstLabel);
@@ -23,6 +26,11 @@ void CounterLine(PrintChannel& report, std::string_view firstLabel,
   line.endLine();
 }
 
+constexpr std::string_view kRule =
+    "*******************************************************************"
+    "************";
+static_assert(kRule.size() == 79);
+
 }  // namespace
 
 void PrintUserEntry(const UserRecord& record, PageSettings& page,
@@ -30,7 +38,6 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
   {
-    static const std::string kRule(79, '*');
     ComposedLine line(report);
     line.label(kRule);
     line.endLine();
