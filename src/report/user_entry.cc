@@ -9,13 +9,10 @@ namespace rollcall {
 
 namespace {
 
-// Lines 7 and 8: two counters, the second at column 24. Inline, so that the
-// labels are known where they are copied.
-[[gnu::always_inline]] inline void CounterLine(PrintChannel& report,
-                                               std::string_view firstLabel,
-                                               std::int32_t first,
-                                               std::string_view secondLabel,
-                                               std::int32_t second) {
+// Lines 7 and 8: two counters, the second at column 24.
+void CounterLine(PrintChannel& report, std::string_view firstLabel,
+                 std::int32_t first, std::string_view secondLabel,
+                 std::int32_t second) {
   ComposedLine line(report);
   line.tabTo(2);
   line.label(firstLabel);
