@@ -72,7 +72,7 @@ class PrintChannel {
   // Room for a composed line of the longest items the program prints, tab
   // stops included; a longer one is handed over in parts.
   static constexpr std::size_t kComposedLineSize = 400;
-  // File channels only: where a composed statement is laid out, one at a
+  // Where a composed statement for a file is laid out, one statement at a
   // time, before it is handed over.
   std::span<char> composeRoom() { return composedLine_; }
   // File channels only: `bytes` as printText would write them, with
