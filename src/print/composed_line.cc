@@ -9,14 +9,22 @@ const std::array<char, PrintChannel::kUnlimitedWidth> ComposedLine::kSpaces =
       return spaces;
     }();
 
-void ComposedLine::spill(const char* bytes, std::size_t size) {
-  handOver();
-  if (size > kCapacity) {
-    channel_.printComposed(std::string_view(bytes, size), column_);
-    return;
+char* ComposedLine::HandOver(PrintChannel& channel, char* begin,
+                             const char* end, int column) {
+  channel.printComposed(
+      std::string_view(begin, static_cast<std::size_t>(end - begin)), column);
+  return begin;
+}
+
+char* ComposedLine::Spill(PrintChannel& channel, char* begin, const char* end,
+                          int column, const char* bytes, std::size_t size) {
+  HandOver(channel, begin, end, column);
+  if (size > PrintChannel::kComposedLineSize) {
+    channel.printComposed(std::string_view(bytes, size), column);
+    return begin;
   }
-  std::memcpy(line_.data(), bytes, size);
-  used_ = size;
+  std::memcpy(begin, bytes, size);
+  return begin + size;
 }
 
 }  // namespace rollcall

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "print/file_column.h"
@@ -14,20 +15,27 @@ namespace rollcall {
 
 // One print statement of many items, the same bytes as the channel's own
 // operations would write. On a file channel, which has no width, the line
-// is laid out in memory (fixed labels and padding copied whole, numbers
-// spelled in place, the column counted only over the variable texts) and
-// handed to the channel in one piece when it ends; the printer and the
-// console, whose width can move an item, get each item through the
-// channel's own operations.
+// is laid out in the room the channel keeps for it (fixed labels and
+// padding copied whole, numbers spelled in place, the column counted only
+// over the variable texts) and handed to the channel in one piece when it
+// ends; the printer and the console, whose width can move an item, get
+// each item through the channel's own operations.
 //
 // The operations are small and inline: the entry block calls them with
-// fixed labels and columns, which then cost a few moves each.
+// fixed labels and columns, which then cost a few moves each. No call
+// takes the line's own address, so that its place in the room and its
+// column stay in registers while the bytes are stored.
 class ComposedLine {
  public:
   explicit ComposedLine(PrintChannel& channel)
       : channel_(channel),
         composed_(channel.takesComposedText()),
-        column_(channel.column) {}
+        column_(channel.column) {
+    const std::span<char> room = channel.composeRoom();
+    begin_ = room.data();
+    out_ = begin_;
+    end_ = begin_ + room.size();
+  }
   ComposedLine(const ComposedLine&) = delete;
   ComposedLine& operator=(const ComposedLine&) = delete;
 
@@ -58,24 +66,20 @@ class ComposedLine {
       channel_.printNumber(value);
       return;
     }
-    std::array<char, 12> item;
-    item[0] = value < 0 ? '-' : ' ';
+    // The digits are spelled straight into the line: a number copied in
+    // from a buffer just written byte by byte would wait for those stores.
+    if (kNumberRoom > room()) [[unlikely]] {
+      out_ = HandOver(channel_, begin_, out_, column_);
+    }
+    char* out = out_;
+    out[0] = value < 0 ? '-' : ' ';
     const std::uint32_t magnitude = value < 0
                                         ? 0u - static_cast<std::uint32_t>(value)
                                         : static_cast<std::uint32_t>(value);
-    char* end =
-        std::to_chars(item.data() + 1, item.data() + item.size() - 1, magnitude)
-            .ptr;
+    char* end = std::to_chars(out + 1, out + kNumberRoom - 1, magnitude).ptr;
     *end++ = ' ';
-    const auto size = static_cast<std::size_t>(end - item.data());
-    column_ += static_cast<int>(size);
-    if (item.size() > kCapacity - used_) [[unlikely]] {
-      spill(item.data(), size);
-      return;
-    }
-    // The whole array at once, of which the item counts.
-    std::memcpy(line_.data() + used_, item.data(), item.size());
-    used_ += size;
+    column_ += static_cast<int>(end - out);
+    out_ = end;
   }
 
   void tabTo(int n) {
@@ -91,15 +95,15 @@ class ComposedLine {
     if (target > column_) {
       const auto size = static_cast<std::size_t>(target - column_);
       column_ = target;
-      if (size + kChunk > kCapacity - used_) [[unlikely]] {
+      if (size + kChunk > room()) [[unlikely]] {
         spill(kSpaces.data(), size);
         return;
       }
       // Whole chunks of spaces, of which the padding counts.
       for (std::size_t i = 0; i < size; i += kChunk) {
-        std::memcpy(line_.data() + used_ + i, kSpaces.data(), kChunk);
+        std::memcpy(out_ + i, kSpaces.data(), kChunk);
       }
-      used_ += size;
+      out_ += size;
     }
   }
 
@@ -110,36 +114,39 @@ class ComposedLine {
       return;
     }
     put("\r\n", 2);
-    channel_.printComposedLine(std::string_view(line_.data(), used_));
-    used_ = 0;
+    channel_.printComposedLine(laidOut());
   }
 
  private:
-  // Room for a line of the longest items the program prints, tab stops
-  // included; a longer one is handed over in parts.
-  static constexpr std::size_t kCapacity = 400;
   static const std::array<char, PrintChannel::kUnlimitedWidth> kSpaces;
 
   static constexpr std::size_t kChunk = 16;
+  // A number item: the sign, at most 10 digits and the space.
+  static constexpr std::size_t kNumberRoom = 12;
+
+  std::size_t room() const { return static_cast<std::size_t>(end_ - out_); }
+  std::string_view laidOut() const {
+    return std::string_view(begin_, static_cast<std::size_t>(out_ - begin_));
+  }
 
   // `size` is known where it is called: the copy is a few moves.
   void put(const char* bytes, std::size_t size) {
-    if (size > kCapacity - used_) [[unlikely]] {
+    if (size > room()) [[unlikely]] {
       spill(bytes, size);
       return;
     }
-    std::memcpy(line_.data() + used_, bytes, size);
-    used_ += size;
+    std::memcpy(out_, bytes, size);
+    out_ += size;
   }
   // A field's text, at most a few tens of bytes: copied in two pieces that
   // may overlap, each of a fixed size, rather than by a call.
   void putShort(const char* bytes, std::size_t size) {
-    if (size > 2 * kChunk || size > kCapacity - used_) {
+    if (size > 2 * kChunk || size > room()) {
       put(bytes, size);
       return;
     }
-    char* out = line_.data() + used_;
-    used_ += size;
+    char* out = out_;
+    out_ += size;
     if (size >= kChunk) {
       std::memcpy(out, bytes, kChunk);
       std::memcpy(out + size - kChunk, bytes + size - kChunk, kChunk);
@@ -156,17 +163,26 @@ class ComposedLine {
     }
   }
   // What does not fit: the line so far goes to the channel first.
-  void spill(const char* bytes, std::size_t size);
-  void handOver() {
-    channel_.printComposed(std::string_view(line_.data(), used_), column_);
-    used_ = 0;
+  void spill(const char* bytes, std::size_t size) {
+    out_ = Spill(channel_, begin_, out_, column_, bytes, size);
   }
+  // The line's bytes [begin, end) go to the channel, leaving `column`;
+  // returns `begin`, where the line goes on.
+  static char* HandOver(PrintChannel& channel, char* begin, const char* end,
+                        int column);
+  // The line's bytes [begin, end) go to the channel; `bytes` start the
+  // line again when they fit the room, or go to the channel too. Returns
+  // where the line goes on.
+  static char* Spill(PrintChannel& channel, char* begin, const char* end,
+                     int column, const char* bytes, std::size_t size);
 
   PrintChannel& channel_;
   bool composed_;
   int column_;
-  std::size_t used_ = 0;
-  std::array<char, kCapacity> line_;
+  // The room: [begin_, end_), laid out up to out_.
+  char* begin_;
+  char* out_;
+  char* end_;
 };
 
 }  // namespace rollcall

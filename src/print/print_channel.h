@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,12 @@ class PrintChannel {
   // A file has no width and breaks no line, so a statement for it can be
   // laid out whole beforehand (ComposedLine does).
   bool takesComposedText() const { return kind_ == Kind::kFile; }
+  // Room for a composed line of the longest items the program prints, tab
+  // stops included; a longer one is handed over in parts.
+  static constexpr std::size_t kComposedLineSize = 400;
+  // Where a composed statement for a file is laid out, one statement at a
+  // time, before it is handed over.
+  std::span<char> composeRoom() { return composedLine_; }
   // File channels only: `bytes` as printText would write them, with
   // `columnAfter` the column they leave, already counted by the caller.
   void printComposed(std::string_view bytes, int columnAfter);
@@ -130,6 +137,7 @@ class PrintChannel {
   std::array<char, kFileBufferSize> block_;
   std::size_t blockUsed_ = 0;
   std::string pending_;
+  std::array<char, kComposedLineSize> composedLine_;
 };
 
 }  // namespace rollcall

@@ -23,6 +23,11 @@ void CounterLine(PrintChannel& report, std::string_view firstLabel,
   line.endLine();
 }
 
+constexpr std::string_view kRule =
+    "*******************************************************************"
+    "************";
+static_assert(kRule.size() == 79);
+
 }  // namespace
 
 void PrintUserEntry(const UserRecord& record, PageSettings& page,
@@ -30,7 +35,6 @@ void PrintUserEntry(const UserRecord& record, PageSettings& page,
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
   {
-    static const std::string kRule(79, '*');
     ComposedLine line(report);
     line.label(kRule);
     line.endLine();

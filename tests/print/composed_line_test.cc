@@ -99,7 +99,12 @@ TEST(ComposedLineTest, WritesWhatTheChannelsOwnOperationsWrite) {
          Text("abcdefghijklmnop"), Text(std::string(31, 'q')),
          Text(std::string(32, 'r')), Text(std::string(33, 's'))}}},
       {"a line longer than the composed room",
-       {{Text(longText), Tab(62), Text(longText), Number(-5), Label("!")}}},
+       {{Text(longText), Tab(62), Text(longText), Number(-5), Label("!")},
+        {Label("x"), Text(std::string(450, 'z')), Number(3)}}},
+      {"numbers where the composed room runs out",
+       {{Text(std::string(390, 'm')), Number(INT_MIN), Number(7)},
+        {Text(std::string(388, 'k')), Number(1), Number(-32768)},
+        {Text(std::string(399, 'j')), Number(0), Label("!")}}},
       {"many lines across several blocks",
        std::vector<std::vector<Item>>(
            40, {Tab(2), Label("K Uploaded:"), Number(210), Tab(24),
