@@ -4,12 +4,22 @@
 
 namespace rollcall {
 
+namespace {
+constexpr std::int32_t kPlainDigitsBelow = 10'000'000;
+}  // namespace
+
 void ConsoleProgress::readingStarted(std::int32_t) { PrintLine(console_, ""); }
 
 void ConsoleProgress::recordRead(std::int32_t recordNumber) {
   console_.moveToColumnOne();
   console_.printText("Reading Record");
-  console_.printNumber(static_cast<float>(recordNumber));
+  // The counter is a single-precision value; below 10^7 it is spelled as
+  // the whole number, which needs no rounding to find its digits.
+  if (recordNumber < kPlainDigitsBelow) {
+    console_.printNumber(recordNumber);
+  } else {
+    console_.printNumber(static_cast<float>(recordNumber));
+  }
   console_.endStatement();
 }
 

@@ -1,6 +1,7 @@
 #include "userdata/name_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/run_error.h"
@@ -9,9 +10,14 @@ namespace rollcall {
 
 IndexKey::IndexKey(const char* text) : text_(text) {
   const std::size_t size = this->text().size();
-  std::array<unsigned char, 8> first{};
-  std::memcpy(first.data(), text, std::min<std::size_t>(size, first.size()));
-  for (const unsigned char byte : first) prefix_ = prefix_ << 8 | byte;
+  std::uint64_t first = 0;
+  std::memcpy(&first, text, std::min<std::size_t>(size, sizeof first));
+  // The first byte the most significant: as the bytes lie in memory on a
+  // big-endian host, reversed on a little-endian one.
+  if constexpr (std::endian::native == std::endian::little) {
+    first = __builtin_bswap64(first);
+  }
+  prefix_ = first;
 }
 
 namespace {

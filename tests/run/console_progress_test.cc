@@ -71,6 +71,17 @@ TEST_F(ConsoleProgressTest, TheLastCounterOfAFullBoardStaysOnTheScreen) {
   EXPECT_TRUE(sink.bytes.ends_with("\rReading Record 10000 "));
 }
 
+TEST_F(ConsoleProgressTest, CountersPastSevenDigitsTakeTheExponentForm) {
+  PrintChannel console = PrintChannel::Console(sink, true);
+  ConsoleProgress progress(console);
+  for (const std::int32_t record : {9999999, 10000000, 12345678}) {
+    progress.recordRead(record);
+  }
+  EXPECT_EQ(sink.bytes,
+            "\rReading Record 9999999 \rReading Record 1E+07 "
+            "\rReading Record 1.234568E+07 ");
+}
+
 TEST_F(ConsoleProgressTest, LeavesThePassLineOpenOnTheConsole) {
   for (const char* keys : {"", "A", "CBA"}) {
     SCOPED_TRACE(keys);
