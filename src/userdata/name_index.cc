@@ -11,7 +11,13 @@ namespace rollcall {
 IndexKey::IndexKey(const char* text) : text_(text) {
   const std::size_t size = this->text().size();
   std::uint64_t first = 0;
-  std::memcpy(&first, text, std::min<std::size_t>(size, sizeof first));
+  // Most keys are longer than eight bytes: then a copy of a fixed size,
+  // which is one load.
+  if (size >= sizeof first) {
+    std::memcpy(&first, text, sizeof first);
+  } else {
+    std::memcpy(&first, text, size);
+  }
   // The first byte the most significant: as the bytes lie in memory on a
   // big-endian host, reversed on a little-endian one.
   if constexpr (std::endian::native == std::endian::little) {

@@ -157,8 +157,13 @@ std::vector<std::string> ProcessesMarked(const std::string& marker) {
       continue;  // it ended while it was read
     }
     std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(marker) != std::string::npos) {
-      found.push_back(name + ": " + line);
+    for (std::size_t at = line.find(marker); at != std::string::npos;
+         at = line.find(marker, at + 1)) {
+      const std::size_t after = at + marker.size();
+      if (after == line.size() || line[after] == '/' || line[after] == ' ') {
+        found.push_back(name + ": " + line);
+        break;
+      }
     }
   }
   return found;

@@ -63,7 +63,9 @@ struct SpawnResult {
 
 SpawnResult RunPreloaded(const Spawn& spawn);
 
-// The processes whose command line holds `marker`, by pid.
+// The processes whose command line names the folder `marker` or a path in
+// it, by pid. A folder whose name merely begins with it ("…/open-EIO-12"
+// for "…/open-EIO-1", a case the sweep runs at the same time) is another.
 std::vector<std::string> ProcessesMarked(const std::string& marker);
 
 // Every name under `dir` but `skipped` (names relative to `dir`) with, for

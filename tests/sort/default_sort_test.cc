@@ -12,6 +12,7 @@
 #include "sort/sort_inputs.h"
 #include "sort/sort_passes.h"
 #include "sort/step_recorder.h"
+#include "support/error_of.h"
 
 namespace rollcall {
 namespace {
@@ -307,12 +308,7 @@ TEST_F(DefaultSortTest, NeverExchangesEqualKeys) {
 TEST_F(DefaultSortTest, StopsAtAPendingAbort) {
   FillIndex(index, Letters("BA"));
   ProcessAbortMark().mark(2);
-  try {
-    DefaultSort(index);
-    ADD_FAILURE() << "no AbortRequest";
-  } catch (const AbortRequest& abort) {
-    EXPECT_EQ(abort.signalNumber, 2);
-  }
+  EXPECT_EQ(testing::AbortSignalOf([&] { DefaultSort(index); }), 2);
   EXPECT_EQ(KeysOf(index), Letters("BA"));
 }
 

@@ -14,6 +14,7 @@
 #include "sort/sort_inputs.h"
 #include "sort/sort_passes.h"
 #include "sort/step_recorder.h"
+#include "support/error_of.h"
 
 namespace rollcall {
 namespace {
@@ -211,12 +212,7 @@ TEST_F(DistinctKeySortTest, APendingAbortLeavesTheIndexAsItWas) {
     if (!distinct) keys[5000] = keys[20];
     FillIndex(index, keys);
     ProcessAbortMark().mark(2);
-    try {
-      DefaultSort(index);
-      ADD_FAILURE() << "no AbortRequest";
-    } catch (const AbortRequest& abort) {
-      EXPECT_EQ(abort.signalNumber, 2);
-    }
+    EXPECT_EQ(testing::AbortSignalOf([&] { DefaultSort(index); }), 2);
     ProcessAbortMark().reset();
     EXPECT_EQ(KeysOf(index), keys);
     std::vector<float> records = RecordsOf(index);

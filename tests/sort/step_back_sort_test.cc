@@ -11,6 +11,7 @@
 #include "sort/sort_inputs.h"
 #include "sort/sort_passes.h"
 #include "sort/step_recorder.h"
+#include "support/error_of.h"
 
 namespace rollcall {
 namespace {
@@ -131,12 +132,7 @@ TEST_F(StepBackSortTest, TellsOfItsOnePassBeforeTheFirstComparison) {
 TEST_F(StepBackSortTest, StopsAtAPendingAbort) {
   FillIndex(index, Letters("BA"));
   ProcessAbortMark().mark(2);
-  try {
-    StepBackSort(index, passes);
-    ADD_FAILURE() << "no AbortRequest";
-  } catch (const AbortRequest& abort) {
-    EXPECT_EQ(abort.signalNumber, 2);
-  }
+  EXPECT_EQ(testing::AbortSignalOf([&] { StepBackSort(index, passes); }), 2);
   EXPECT_EQ(KeysOf(index), Letters("BA"));
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/abort_signal.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {
@@ -23,6 +24,18 @@ template <class Call>
 std::string ErrorOf(Call&& call) {
   const std::optional<RunError> error = RunErrorOf(call);
   return error ? error->what() : "(no error)";
+}
+
+// The signal number of the AbortRequest that `call` throws, or 0 when it
+// returns.
+template <class Call>
+int AbortSignalOf(Call&& call) {
+  try {
+    call();
+  } catch (const AbortRequest& abort) {
+    return abort.signalNumber;
+  }
+  return 0;
 }
 
 }  // namespace rollcall::testing
