@@ -9,22 +9,22 @@ const std::array<char, PrintChannel::kUnlimitedWidth> ComposedLine::kSpaces =
       return spaces;
     }();
 
-char* ComposedLine::HandOver(PrintChannel& channel, char* begin,
+char* ComposedLine::HandOver(PrintChannel& channel, const char* begin,
                              const char* end, int column) {
   channel.printComposed(
       std::string_view(begin, static_cast<std::size_t>(end - begin)), column);
-  return begin;
+  return channel.composeRoom().data();
 }
 
-char* ComposedLine::Spill(PrintChannel& channel, char* begin, const char* end,
-                          int column, const char* bytes, std::size_t size) {
-  HandOver(channel, begin, end, column);
+char* ComposedLine::Spill(PrintChannel& channel, const char* begin,
+                          const char* end, int column, const char* bytes,
+                          std::size_t size) {
+  char* room = HandOver(channel, begin, end, column);
   if (size > PrintChannel::kComposedLineSize) {
-    channel.printComposed(std::string_view(bytes, size), column);
-    return begin;
+    return HandOver(channel, bytes, bytes + size, column);
   }
-  std::memcpy(begin, bytes, size);
-  return begin + size;
+  std::memcpy(room, bytes, size);
+  return room + size;
 }
 
 }  // namespace rollcall

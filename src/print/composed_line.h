@@ -21,8 +21,8 @@ namespace rollcall {
 // ends; the printer and the console, whose width can move an item, get
 // each item through the channel's own operations.
 //
-// The operations are small and inline: the entry block calls them with
-// fixed labels and columns, which then cost a few moves each. No call
+// The operations are small and always inline: the entry block calls them
+// with fixed labels and columns, which then cost a few moves each. No call
 // takes the line's own address, so that its place in the room and its
 // column stay in registers while the bytes are stored.
 class ComposedLine {
@@ -40,7 +40,7 @@ class ComposedLine {
   ComposedLine& operator=(const ComposedLine&) = delete;
 
   // A text item of any bytes.
-  void text(std::string_view bytes) {
+  [[gnu::always_inline]] void text(std::string_view bytes) {
     if (!composed_) {
       channel_.printText(bytes);
       return;
@@ -50,7 +50,7 @@ class ComposedLine {
   }
 
   // A text item of printable bytes only (0x20 and up): a fixed label.
-  void label(std::string_view printable) {
+  [[gnu::always_inline]] void label(std::string_view printable) {
     if (!composed_) {
       channel_.printText(printable);
       return;
@@ -69,7 +69,7 @@ class ComposedLine {
     // The digits are spelled straight into the line: a number copied in
     // from a buffer just written byte by byte would wait for those stores.
     if (kNumberRoom > room()) [[unlikely]] {
-      out_ = HandOver(channel_, begin_, out_, column_);
+      startAt(HandOver(channel_, begin_, out_, column_));
     }
     char* out = out_;
     out[0] = value < 0 ? '-' : ' ';
@@ -82,7 +82,7 @@ class ComposedLine {
     out_ = end;
   }
 
-  void tabTo(int n) {
+  [[gnu::always_inline]] void tabTo(int n) {
     if (!composed_) {
       channel_.tabTo(n);
       return;
@@ -108,7 +108,7 @@ class ComposedLine {
   }
 
   // Ends the statement with a line end.
-  void endLine() {
+  [[gnu::always_inline]] void endLine() {
     if (!composed_) {
       channel_.endLine();
       return;
@@ -130,7 +130,7 @@ class ComposedLine {
   }
 
   // `size` is known where it is called: the copy is a few moves.
-  void put(const char* bytes, std::size_t size) {
+  [[gnu::always_inline]] void put(const char* bytes, std::size_t size) {
     if (size > room()) [[unlikely]] {
       spill(bytes, size);
       return;
@@ -140,7 +140,7 @@ class ComposedLine {
   }
   // A field's text, at most a few tens of bytes: copied in two pieces that
   // may overlap, each of a fixed size, rather than by a call.
-  void putShort(const char* bytes, std::size_t size) {
+  [[gnu::always_inline]] void putShort(const char* bytes, std::size_t size) {
     if (size > 2 * kChunk || size > room()) {
       put(bytes, size);
       return;
@@ -164,16 +164,24 @@ class ComposedLine {
   }
   // What does not fit: the line so far goes to the channel first.
   void spill(const char* bytes, std::size_t size) {
-    out_ = Spill(channel_, begin_, out_, column_, bytes, size);
+    char* out = Spill(channel_, begin_, out_, column_, bytes, size);
+    startAt(channel_.composeRoom().data());
+    out_ = out;
+  }
+  // The room moves once the channel has taken what lies in it.
+  void startAt(char* room) {
+    begin_ = room;
+    out_ = room;
+    end_ = room + PrintChannel::kComposedLineSize;
   }
   // The line's bytes [begin, end) go to the channel, leaving `column`;
-  // returns `begin`, where the line goes on.
-  static char* HandOver(PrintChannel& channel, char* begin, const char* end,
-                        int column);
+  // returns the room, where the line goes on.
+  static char* HandOver(PrintChannel& channel, const char* begin,
+                        const char* end, int column);
   // The line's bytes [begin, end) go to the channel; `bytes` start the
   // line again when they fit the room, or go to the channel too. Returns
-  // where the line goes on.
-  static char* Spill(PrintChannel& channel, char* begin, const char* end,
+  // where the line goes on in the room.
+  static char* Spill(PrintChannel& channel, const char* begin, const char* end,
                      int column, const char* bytes, std::size_t size);
 
   PrintChannel& channel_;

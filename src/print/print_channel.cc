@@ -57,21 +57,34 @@ void PrintChannel::printText(std::string_view text) {
 void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
   beginItem();
   column = columnAfter;
+  if (laidInBlock(bytes)) {
+    takeLaidOut(bytes.size());
+    return;
+  }
   emit(bytes);
 }
 
 void PrintChannel::printComposedLine(std::string_view line) {
   beginItem();
   column = 0;
-  if (blockWrites_ && line.size() < kFileBufferSize - blockUsed_) {
-    // Most lines fit in what is left of the block.
-    std::memcpy(block_.data() + blockUsed_, line.data(), line.size());
-    blockUsed_ += line.size();
+  if (laidInBlock(line)) {
+    takeLaidOut(line.size());
     statementOpen_ = false;
     return;
   }
   emit(line);
   endStatementWith(ByteSink::StatementEnd::kLineEnded);
+}
+
+void PrintChannel::writeFullBlock() {
+  // The room is smaller than a block, so one block at most fills. Should
+  // the write fail, the bytes behind the block are lost with it, as when
+  // the block fills in the middle of an item.
+  const std::size_t rest = blockUsed_ - kFileBufferSize;
+  blockUsed_ = kFileBufferSize;
+  flush();
+  std::memmove(block_.data(), block_.data() + kFileBufferSize, rest);
+  blockUsed_ = rest;
 }
 
 void PrintChannel::printNumber(std::int16_t value) {

@@ -73,14 +73,20 @@ class PrintChannel {
   // stops included; a longer one is handed over in parts.
   static constexpr std::size_t kComposedLineSize = 400;
   // Where a composed statement for a file is laid out, one statement at a
-  // time, before it is handed over.
-  std::span<char> composeRoom() { return composedLine_; }
+  // time, before it is handed over. On a disk file the room lies right
+  // behind the bytes the block holds, so that a line laid out there joins
+  // the block without a copy; it moves as the block fills.
+  std::span<char> composeRoom() {
+    return std::span<char>(block_.data() + blockUsed_, kComposedLineSize);
+  }
   // File channels only: `bytes` as printText would write them, with
   // `columnAfter` the column they leave, already counted by the caller.
+  // Bytes laid out at the start of composeRoom() are taken where they lie.
   void printComposed(std::string_view bytes, int columnAfter);
   // File channels only: the rest of a composed statement, `line`, which
   // ends with the line end, and the end of the statement, as printText of
-  // its bytes and endLine would write them.
+  // its bytes and endLine would write them. A line laid out at the start
+  // of composeRoom() is taken where it lies.
   void printComposedLine(std::string_view line);
 
   // Delivers what the channel still holds. Does not close the sink.
@@ -122,6 +128,20 @@ class PrintChannel {
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
   void writeTracked(std::string_view bytes);
   void emit(std::string_view bytes);
+  // True when `bytes` were laid out in the compose room of a disk file.
+  bool laidInBlock(std::string_view bytes) const {
+    return blockWrites_ && bytes.data() == block_.data() + blockUsed_ &&
+           bytes.size() <= kComposedLineSize;
+  }
+  // The block takes the `size` bytes laid out behind it.
+  void takeLaidOut(std::size_t size) {
+    blockUsed_ += size;
+    if (blockUsed_ >= kFileBufferSize) [[unlikely]]
+      writeFullBlock();
+  }
+  // The block's first 512 bytes go to the sink; what lies behind them
+  // starts the next block.
+  void writeFullBlock();
   void emitLineEnd();
   void deliverItem();
 
@@ -134,10 +154,11 @@ class PrintChannel {
   // A disk file collects its bytes in `block_`; every other channel in
   // `pending_` until the item or statement ends.
   bool blockWrites_;
-  std::array<char, kFileBufferSize> block_;
   std::size_t blockUsed_ = 0;
   std::string pending_;
-  std::array<char, kComposedLineSize> composedLine_;
+  // The block, then the compose room behind its last byte. Every other
+  // channel keeps `blockUsed_` at 0 and lays out its lines at the start.
+  std::array<char, kFileBufferSize + kComposedLineSize> block_;
 };
 
 }  // namespace rollcall

@@ -9,16 +9,22 @@ namespace rollcall {
 
 namespace {
 
-// Lines 7 and 8: two counters, the second at column 24.
-void CounterLine(PrintChannel& report, std::string_view firstLabel,
-                 std::int32_t first, std::string_view secondLabel,
-                 std::int32_t second) {
+// Lines 7 and 8: two counters, the second at column 24. The labels' sizes
+// are part of each line's code, so that they are copied by fixed moves.
+// Kept out of the entry's own code, which the compiler otherwise leaves
+// too large to spell the numbers' digits in place.
+template <std::size_t FirstSize, std::size_t SecondSize>
+[[gnu::noinline]] void CounterLine(PrintChannel& report,
+                                   const char (&firstLabel)[FirstSize],
+                                   std::int32_t first,
+                                   const char (&secondLabel)[SecondSize],
+                                   std::int32_t second) {
   ComposedLine line(report);
   line.tabTo(2);
-  line.label(firstLabel);
+  line.label(std::string_view(firstLabel, FirstSize - 1));
   line.number(first);
   line.tabTo(24);
-  line.label(secondLabel);
+  line.label(std::string_view(secondLabel, SecondSize - 1));
   line.number(second);
   line.endLine();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/abort_signal.h"
+#include "print/composed_line.h"
 #include "support/memory_sink.h"
 
 namespace rollcall {
@@ -36,6 +37,14 @@ TEST(PrintChannelAbortTest, AnAbortTakesEffectBetweenTwoStatements) {
     EXPECT_THROW(channel.endLine(), AbortRequest);
     EXPECT_THROW(channel.moveToColumnOne(), AbortRequest);
     EXPECT_THROW(channel.printComposedLine("four\r\n"), AbortRequest);
+    // A line laid out where a file's block goes on is not taken either.
+    EXPECT_THROW(
+        {
+          ComposedLine line(channel);
+          line.label("four");
+          line.endLine();
+        },
+        AbortRequest);
     channel.flush();
     EXPECT_EQ(sink.bytes, "one 2 \r\n");
     ProcessAbortMark().holdForEnding();
