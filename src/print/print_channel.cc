@@ -14,12 +14,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20; }
 
-bool HasControlByte(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
-    return !IsPrintable(static_cast<unsigned char>(byte));
-  });
-}
-
 }  // namespace
 
 PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
@@ -42,7 +36,7 @@ PrintChannel PrintChannel::File(ByteSink& sink) {
   return PrintChannel(Kind::kFile, sink, kUnlimitedWidth, false);
 }
 
-void PrintChannel::printText(std::string_view text) {
+void PrintChannel::printTextItem(std::string_view text) {
   beginItem();
   if (blockWrites_) {
     // A disk file: no width to fit, nothing delivered until a block fills.
@@ -79,6 +73,21 @@ void PrintChannel::printNumber(std::int16_t value) {
 }
 
 void PrintChannel::printNumber(std::int32_t value) {
+  beginItem();
+  // The item is the number's text and one space. On the console, where it
+  // never fills a whole line, it follows the fit rule and is spelled
+  // straight into the pending bytes.
+  const std::size_t size = WholeNumberTextSize(value) + 1;
+  if (kind_ == Kind::kConsole) {
+    if (column + static_cast<long>(size) > width) emitLineEnd();
+    column += static_cast<int>(size);
+    *SpellWholeNumber(value, pending_.extend(size)) = ' ';
+    return;
+  }
+  printNumberText(value);
+}
+
+void PrintChannel::printNumberText(std::int32_t value) {
   NumberTextBuffer buffer;
   printNumberItem(WholeNumberText(value, buffer), buffer);
 }
@@ -159,8 +168,21 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   beginItem();
   statementOpen_ = false;
   if (blockWrites_) return;
-  flush();
+  deliverPending();
   sink_->endStatement(end);
+}
+
+void PrintChannel::deliverPending() {
+  // What flush does for a channel that delivers its statements, whose block
+  // stays empty.
+  if (pending_.empty()) return;
+  if (earlier_ != nullptr) earlier_->flush();
+  // The buffer is emptied even when the sink throws: nothing is retried.
+  struct Emptied {
+    PendingBytes& bytes;
+    ~Emptied() { bytes.clear(); }
+  } emptied{pending_};
+  sink_->write(pending_.bytes());
 }
 
 void PrintChannel::deliverGathered() {
@@ -219,6 +241,10 @@ void PrintChannel::writeTracked(std::string_view bytes) {
 
 void PrintChannel::emitLineEnd() {
   column = 0;
+  if (!blockWrites_) {
+    pending_.append(kLineEnd);
+    return;
+  }
   if (blockWrites_ && blockUsed_ + 2 < kFileBufferSize) {
     block_[blockUsed_++] = '\r';
     block_[blockUsed_++] = '\n';
@@ -248,12 +274,6 @@ void PrintChannel::emit(std::string_view bytes) {
   }
 }
 
-void PrintChannel::deliverItem() {
-  // The printer receives every item as it is written. The console's items
-  // wait for the end of their statement, which its sink gathers anyway.
-  if (kind_ == Kind::kPrinter) flush();
-}
-
 void PrintChannel::flush() {
   if (earlier_ != nullptr && (blockUsed_ > 0 || !pending_.empty())) {
     earlier_->flush();
@@ -267,10 +287,10 @@ void PrintChannel::flush() {
   if (pending_.empty()) return;
   // The buffer is emptied even when the sink throws: nothing is retried.
   struct Emptied {
-    std::string& bytes;
+    PendingBytes& bytes;
     ~Emptied() { bytes.clear(); }
   } emptied{pending_};
-  sink_->write(pending_);
+  sink_->write(pending_.bytes());
 }
 
 }  // namespace rollcall

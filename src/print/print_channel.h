@@ -9,7 +9,9 @@
 
 #include "platform/abort_signal.h"
 #include "platform/byte_sink.h"
+#include "print/control_byte.h"
 #include "print/number_text.h"
+#include "print/pending_bytes.h"
 
 namespace rollcall {
 
@@ -51,7 +53,20 @@ class PrintChannel {
 
   Kind kind() const { return kind_; }
 
-  void printText(std::string_view text);
+  void printText(std::string_view text) {
+    beginItem();
+    // Most console items are printable text no longer than a line: the fit
+    // rule, then counted and kept at once. Every other item takes the rules
+    // of its kind.
+    if (kind_ == Kind::kConsole && static_cast<long>(text.size()) <= width &&
+        !HasControlByte(text)) {
+      if (column + static_cast<long>(text.size()) > width) emitLineEnd();
+      column += static_cast<int>(text.size());
+      pending_.append(text);
+      return;
+    }
+    printTextItem(text);
+  }
   void printNumber(std::int16_t value);
   void printNumber(std::int32_t value);
   void printNumber(float value);
@@ -117,13 +132,20 @@ class PrintChannel {
     statementOpen_ = true;
   }
   void endStatementWith(ByteSink::StatementEnd end);
+  void printTextItem(std::string_view text);
+  void printNumberText(std::int32_t value);
   void printItem(std::string_view text);
   // `text` lies at the start of `buffer`, which has room behind it.
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
   void writeTracked(std::string_view bytes);
   void emit(std::string_view bytes);
   void emitLineEnd();
-  void deliverItem();
+  void deliverPending();
+  // The printer receives every item as it is written. The console's items
+  // wait for the end of their statement, which its sink gathers anyway.
+  void deliverItem() {
+    if (kind_ == Kind::kPrinter) flush();
+  }
 
   Kind kind_;
   ByteSink* sink_;
@@ -136,7 +158,7 @@ class PrintChannel {
   bool blockWrites_;
   std::array<char, kFileBufferSize> block_;
   std::size_t blockUsed_ = 0;
-  std::string pending_;
+  PendingBytes pending_;
   std::array<char, kComposedLineSize> composedLine_;
 };
 
