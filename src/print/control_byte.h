@@ -42,8 +42,9 @@ inline bool HasControlByte(std::string_view bytes) {
     std::memcpy(&last, data + size - 4, 4);
     return ControlBytesIn(first | std::uint64_t{last} << 32) != 0;
   }
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char byte) { return static_cast<unsigned char>(byte) < 0x20; });
+  return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+    return static_cast<unsigned char>(byte) < 0x20;
+  });
 }
 
 }  // namespace rollcall
