@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "print/control_byte.h"
 #include "print/file_column.h"
 #include "print/number_text.h"
 
@@ -36,12 +37,21 @@ PrintChannel PrintChannel::File(ByteSink& sink) {
   return PrintChannel(Kind::kFile, sink, kUnlimitedWidth, false);
 }
 
-void PrintChannel::printTextItem(std::string_view text) {
+void PrintChannel::printText(std::string_view text) {
   beginItem();
   if (blockWrites_) {
     // A disk file: no width to fit, nothing delivered until a block fills.
     column = FileColumnAfter(text, column);
     emit(text);
+    return;
+  }
+  // Most console items are printable text no longer than a line: the fit
+  // rule, then counted and kept at once.
+  if (kind_ == Kind::kConsole && static_cast<long>(text.size()) <= width &&
+      !HasControlByte(text)) {
+    if (column + static_cast<long>(text.size()) > width) emitLineEnd();
+    column += static_cast<int>(text.size());
+    pending_.append(text);
     return;
   }
   printItem(text);

@@ -9,7 +9,6 @@
 
 #include "platform/abort_signal.h"
 #include "platform/byte_sink.h"
-#include "print/control_byte.h"
 #include "print/number_text.h"
 #include "print/pending_bytes.h"
 
@@ -53,20 +52,7 @@ class PrintChannel {
 
   Kind kind() const { return kind_; }
 
-  void printText(std::string_view text) {
-    beginItem();
-    // Most console items are printable text no longer than a line: the fit
-    // rule, then counted and kept at once. Every other item takes the rules
-    // of its kind.
-    if (kind_ == Kind::kConsole && static_cast<long>(text.size()) <= width &&
-        !HasControlByte(text)) {
-      if (column + static_cast<long>(text.size()) > width) emitLineEnd();
-      column += static_cast<int>(text.size());
-      pending_.append(text);
-      return;
-    }
-    printTextItem(text);
-  }
+  void printText(std::string_view text);
   void printNumber(std::int16_t value);
   void printNumber(std::int32_t value);
   void printNumber(float value);
@@ -132,7 +118,6 @@ class PrintChannel {
     statementOpen_ = true;
   }
   void endStatementWith(ByteSink::StatementEnd end);
-  void printTextItem(std::string_view text);
   void printNumberText(std::int32_t value);
   void printItem(std::string_view text);
   // `text` lies at the start of `buffer`, which has room behind it.
