@@ -5,7 +5,17 @@
 namespace rollcall {
 
 void GatheringSink::write(std::string_view bytes) {
-  if (bytes.size() > kCapacity - used_ && statementStart_ > 0) {
+  if (bytes.size() > kCapacity - used_) {
+    writeBeyondRoom(bytes);
+    return;
+  }
+  // Most writes are a statement or an item that fits.
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void GatheringSink::writeBeyondRoom(std::string_view bytes) {
+  if (statementStart_ > 0) {
     // A terminal gets whole statements: the ones ended go out, the one
     // under way stays gathered.
     // The ended ones leave the buffer even when the write fails, so that

@@ -50,6 +50,8 @@ class GatheringSink : public ByteSink {
   }
 
  private:
+  // Out of line: the common write, which fits, stays short.
+  void writeBeyondRoom(std::string_view bytes);
   void markDelivered();
 
   ByteSink* sink_;

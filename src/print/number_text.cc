@@ -1,8 +1,11 @@
 #include "print/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace rollcall {
@@ -10,6 +13,38 @@ namespace rollcall {
 namespace {
 
 constexpr int kSignificantDigits = 7;
+
+// "00" to "99", one pair of digits after the other.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                   : static_cast<std::uint64_t>(value);
+}
+
+// The number of decimal digits of `value`, 1 for 0: the bit length tells
+// the count to within one (1233 / 4096 is log10 2 closely enough for 64
+// bits), and one comparison with a power of ten settles it.
+int DigitCount(std::uint64_t value) {
+  static constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (auto& p : powers) {
+      p = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  const int atMost = static_cast<int>(std::bit_width(value | 1)) * 1233 >> 12;
+  return atMost + ((value | 1) >= kPowersOfTen[atMost]);
+}
 
 // A positive magnitude as at most seven significant digits: D, n digits
 // with no trailing zero, and e, the power of ten of the last of them, so
@@ -92,16 +127,46 @@ char* LayOutDigits(const RoundedDigits& rounded, char* out) {
   return out;
 }
 
+// Spells the digits of `magnitude` so that they end at `end`.
+template <typename Unsigned>
+void SpellDigitsBefore(Unsigned magnitude, char* end) {
+  char* next = end;
+  Unsigned rest = magnitude;
+  while (rest >= 100) {
+    next -= 2;
+    std::memcpy(next, kDigitPairs.data() + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(next - 2, kDigitPairs.data() + 2 * rest, 2);
+  } else {
+    next[-1] = static_cast<char>('0' + rest);
+  }
+}
+
 }  // namespace
 
+std::size_t WholeNumberTextSize(std::int64_t value) {
+  return 1 + static_cast<std::size_t>(DigitCount(Magnitude(value)));
+}
+
+char* SpellWholeNumber(std::int64_t value, char* out) {
+  const std::uint64_t magnitude = Magnitude(value);
+  *out = value < 0 ? '-' : ' ';
+  // Spelled from the last digit back, two at a time, once the count of
+  // digits is known: a counter is printed for every record read.
+  char* const end = out + 1 + DigitCount(magnitude);
+  if (magnitude <= UINT32_MAX) {
+    // Narrower divisions for the common counters and page numbers.
+    SpellDigitsBefore(static_cast<std::uint32_t>(magnitude), end);
+  } else {
+    SpellDigitsBefore(magnitude, end);
+  }
+  return end;
+}
+
 std::string_view WholeNumberText(std::int64_t value, NumberTextBuffer& buffer) {
-  const std::uint64_t magnitude = value < 0
-                                      ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  buffer[0] = value < 0 ? '-' : ' ';
-  const char* end =
-      std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(), magnitude)
-          .ptr;
+  const char* end = SpellWholeNumber(value, buffer.data());
   return std::string_view(buffer.data(), end - buffer.data());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,12 @@ using NumberTextBuffer = std::array<char, 24>;
 // A whole number: its decimal digits without leading zeros, never the
 // exponent form. The view points into `buffer`.
 std::string_view WholeNumberText(std::int64_t value, NumberTextBuffer& buffer);
+
+// The size of WholeNumberText's text for `value`, and that text spelled at
+// `out`, which has room for it; returns the end of the text. For a caller
+// that must know an item's size before it writes it.
+std::size_t WholeNumberTextSize(std::int64_t value);
+char* SpellWholeNumber(std::int64_t value, char* out);
 
 // A single-precision value: whole numbers below 10^7 as WholeNumberText
 // spells them (-0 as 0), anything else rounded half up to 7 significant

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "print/control_byte.h"
 #include "print/file_column.h"
 #include "print/number_text.h"
 
@@ -13,12 +14,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20; }
-
-bool HasControlByte(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
-    return !IsPrintable(static_cast<unsigned char>(byte));
-  });
-}
 
 }  // namespace
 
@@ -48,6 +43,15 @@ void PrintChannel::printText(std::string_view text) {
     // A disk file: no width to fit, nothing delivered until a block fills.
     column = FileColumnAfter(text, column);
     emit(text);
+    return;
+  }
+  // Most console items are printable text no longer than a line: the fit
+  // rule, then counted and kept at once.
+  if (kind_ == Kind::kConsole && static_cast<long>(text.size()) <= width &&
+      !HasControlByte(text)) {
+    if (column + static_cast<long>(text.size()) > width) emitLineEnd();
+    column += static_cast<int>(text.size());
+    pending_.append(text);
     return;
   }
   printItem(text);
@@ -92,6 +96,21 @@ void PrintChannel::printNumber(std::int16_t value) {
 }
 
 void PrintChannel::printNumber(std::int32_t value) {
+  beginItem();
+  // The item is the number's text and one space. On the console, where it
+  // never fills a whole line, it follows the fit rule and is spelled
+  // straight into the pending bytes.
+  const std::size_t size = WholeNumberTextSize(value) + 1;
+  if (kind_ == Kind::kConsole) {
+    if (column + static_cast<long>(size) > width) emitLineEnd();
+    column += static_cast<int>(size);
+    *SpellWholeNumber(value, pending_.extend(size)) = ' ';
+    return;
+  }
+  printNumberText(value);
+}
+
+void PrintChannel::printNumberText(std::int32_t value) {
   NumberTextBuffer buffer;
   printNumberItem(WholeNumberText(value, buffer), buffer);
 }
@@ -172,8 +191,21 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   beginItem();
   statementOpen_ = false;
   if (blockWrites_) return;
-  flush();
+  deliverPending();
   sink_->endStatement(end);
+}
+
+void PrintChannel::deliverPending() {
+  // What flush does for a channel that delivers its statements, whose block
+  // stays empty.
+  if (pending_.empty()) return;
+  if (earlier_ != nullptr) earlier_->flush();
+  // The buffer is emptied even when the sink throws: nothing is retried.
+  struct Emptied {
+    PendingBytes& bytes;
+    ~Emptied() { bytes.clear(); }
+  } emptied{pending_};
+  sink_->write(pending_.bytes());
 }
 
 void PrintChannel::deliverGathered() {
@@ -232,7 +264,11 @@ void PrintChannel::writeTracked(std::string_view bytes) {
 
 void PrintChannel::emitLineEnd() {
   column = 0;
-  if (blockWrites_ && blockUsed_ + 2 < kFileBufferSize) {
+  if (!blockWrites_) {
+    pending_.append(kLineEnd);
+    return;
+  }
+  if (blockUsed_ + 2 < kFileBufferSize) {
     block_[blockUsed_++] = '\r';
     block_[blockUsed_++] = '\n';
     return;
@@ -261,12 +297,6 @@ void PrintChannel::emit(std::string_view bytes) {
   }
 }
 
-void PrintChannel::deliverItem() {
-  // The printer receives every item as it is written. The console's items
-  // wait for the end of their statement, which its sink gathers anyway.
-  if (kind_ == Kind::kPrinter) flush();
-}
-
 void PrintChannel::flush() {
   if (earlier_ != nullptr && (blockUsed_ > 0 || !pending_.empty())) {
     earlier_->flush();
@@ -280,10 +310,10 @@ void PrintChannel::flush() {
   if (pending_.empty()) return;
   // The buffer is emptied even when the sink throws: nothing is retried.
   struct Emptied {
-    std::string& bytes;
+    PendingBytes& bytes;
     ~Emptied() { bytes.clear(); }
   } emptied{pending_};
-  sink_->write(pending_);
+  sink_->write(pending_.bytes());
 }
 
 }  // namespace rollcall

@@ -10,6 +10,7 @@
 #include "platform/abort_signal.h"
 #include "platform/byte_sink.h"
 #include "print/number_text.h"
+#include "print/pending_bytes.h"
 
 namespace rollcall {
 
@@ -123,6 +124,7 @@ class PrintChannel {
     statementOpen_ = true;
   }
   void endStatementWith(ByteSink::StatementEnd end);
+  void printNumberText(std::int32_t value);
   void printItem(std::string_view text);
   // `text` lies at the start of `buffer`, which has room behind it.
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
@@ -143,7 +145,12 @@ class PrintChannel {
   // starts the next block.
   void writeFullBlock();
   void emitLineEnd();
-  void deliverItem();
+  void deliverPending();
+  // The printer receives every item as it is written. The console's items
+  // wait for the end of their statement, which its sink gathers anyway.
+  void deliverItem() {
+    if (kind_ == Kind::kPrinter) flush();
+  }
 
   Kind kind_;
   ByteSink* sink_;
@@ -155,7 +162,7 @@ class PrintChannel {
   // `pending_` until the item or statement ends.
   bool blockWrites_;
   std::size_t blockUsed_ = 0;
-  std::string pending_;
+  PendingBytes pending_;
   // The block, then the compose room behind its last byte. Every other
   // channel keeps `blockUsed_` at 0 and lays out its lines at the start.
   std::array<char, kFileBufferSize + kComposedLineSize> block_;

@@ -1,6 +1,10 @@
+#include "print/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "print/print_channel.h"
 
@@ -54,6 +58,31 @@ TEST(NumberTextTest, IntegersNeverTakeTheExponentForm) {
   EXPECT_EQ(PrintChannel::numberText(std::int32_t{-2147483647 - 1}),
             "-2147483648");
   EXPECT_EQ(PrintChannel::numberText(std::int32_t{0}), " 0");
+}
+
+// The count of digits comes from the bit length and one power of ten:
+// every power of ten and of two, and the numbers beside them, must spell
+// as the standard library does.
+TEST(NumberTextTest, WholeNumbersAtEveryDigitAndBitBoundary) {
+  std::vector<std::int64_t> values = {0, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+    values.insert(values.end(), {power - 1, power, power + 1});
+  }
+  values.push_back(INT64_MAX / 10 * 10);
+  for (int bit = 1; bit < 63; ++bit) {
+    const std::int64_t power = std::int64_t{1} << bit;
+    values.insert(values.end(), {power - 1, power, power + 1});
+  }
+  for (std::int64_t value : values) {
+    for (std::int64_t signedValue :
+         {value, value == INT64_MIN ? value : -value}) {
+      const std::string digits = std::to_string(signedValue);
+      const std::string expected = signedValue < 0 ? digits : " " + digits;
+      NumberTextBuffer buffer;
+      EXPECT_EQ(WholeNumberText(signedValue, buffer), expected);
+      EXPECT_EQ(WholeNumberTextSize(signedValue), expected.size());
+    }
+  }
 }
 
 }  // namespace

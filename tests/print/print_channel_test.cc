@@ -174,6 +174,84 @@ TEST(PrintChannelTest, ConsoleLineOfEightyEndsWithOneLineEnd) {
             std::string(80, 'z') + "\r\n" + std::string(80, 'w') + "\r\nw");
 }
 
+// The console keeps printable items no longer than a line at once, after
+// the fit rule; the edges of that path: items that fill the line exactly,
+// one byte more, a whole line, longer than a line, a control byte.
+TEST(PrintChannelTest, ConsoleItemsAtTheEdgeOfTheLine) {
+  const std::string x79(79, 'x');
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+    std::string bytes;
+    int column;
+  } cases[] = {
+      {"fills the line", x79, "y", x79 + "y", 80},
+      {"one byte over", x79, "yy", x79 + "\r\nyy", 2},
+      {"a whole line after text", "a", std::string(80, 'y'),
+       "a\r\n" + std::string(80, 'y'), 80},
+      {"longer than a line", "", std::string(81, 'y'),
+       std::string(80, 'y') + "\r\ny", 1},
+      {"a return inside", x79, "y\rzz", x79 + "\r\ny\rzz", 2},
+      {"a control byte that takes no column", "ab",
+       "c\x01"
+       "d",
+       "abc\x01"
+       "d",
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemorySink sink;
+    PrintChannel console = PrintChannel::Console(sink, false);
+    console.printText(c.first);
+    console.printText(c.second);
+    console.endStatement();
+    EXPECT_EQ(sink.bytes, c.bytes);
+    EXPECT_EQ(console.column, c.column);
+  }
+}
+
+// A number item on the console follows the same fit rule, spelled in place.
+TEST(PrintChannelTest, ConsoleNumberAtTheEdgeOfTheLine) {
+  struct Case {
+    int before;
+    std::int32_t value;
+    std::string bytes;
+  } cases[] = {
+      {73, 12345, std::string(73, 'x') + " 12345 "},
+      {74, 12345, std::string(74, 'x') + "\r\n 12345 "},
+      {0, -2147483647 - 1, "-2147483648 "},
+      {79, 0, std::string(79, 'x') + "\r\n 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    MemorySink sink;
+    PrintChannel console = PrintChannel::Console(sink, false);
+    console.printText(std::string(c.before, 'x'));
+    console.printNumber(c.value);
+    console.endStatement();
+    EXPECT_EQ(sink.bytes, c.bytes);
+  }
+}
+
+// A statement longer than the pending room still reaches the sink whole,
+// in one write.
+TEST(PrintChannelTest, LongConsoleStatementGoesOutInOneWrite) {
+  MemorySink sink;
+  PrintChannel console = PrintChannel::Console(sink, false);
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    console.printText("Reading Record");
+    console.printNumber(i);
+    if (i > 0 && i % 4 == 0) expected += "\r\n";
+    expected += "Reading Record " + std::to_string(i) + " ";
+  }
+  console.endStatement();
+  EXPECT_EQ(sink.bytes, expected);
+  EXPECT_EQ(sink.writes.size(), 1u);
+}
+
 TEST(PrintChannelTest, FormFeedLine) {
   MemorySink sink;
   PrintChannel file = PrintChannel::File(sink);
