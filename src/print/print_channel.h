@@ -138,8 +138,9 @@ class PrintChannel {
   // The block takes the `size` bytes laid out behind it.
   void takeLaidOut(std::size_t size) {
     blockUsed_ += size;
-    if (blockUsed_ >= kFileBufferSize) [[unlikely]]
+    if (blockUsed_ >= kFileBufferSize) [[unlikely]] {
       writeFullBlock();
+    }
   }
   // The block's first 512 bytes go to the sink; what lies behind them
   // starts the next block.
