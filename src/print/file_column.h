@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "print/control_byte.h"
+
 namespace rollcall {
 
 // The column of a file line after `bytes`: each printable byte (0x20 and up)
@@ -11,14 +13,11 @@ namespace rollcall {
 // takes no column. Most texts hold no control byte, so they are passed over
 // eight bytes at a time.
 inline int FileColumnAfter(std::string_view bytes, int column) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + i, 8);
-    // Nonzero exactly when some byte of the word is below 0x20.
-    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
+    if (ControlBytesIn(word) != 0) break;
   }
   column += static_cast<int>(i);
   if (i < bytes.size() && i + 8 > bytes.size() && bytes.size() >= 8) {
@@ -26,7 +25,7 @@ inline int FileColumnAfter(std::string_view bytes, int column) {
     // are already known printable: all printable when the eight are.
     std::uint64_t last;
     std::memcpy(&last, bytes.data() + bytes.size() - 8, 8);
-    if (((last - kOnes * 0x20) & ~last & kHighBits) == 0) {
+    if (ControlBytesIn(last) == 0) {
       return column + static_cast<int>(bytes.size() - i);
     }
   }
