@@ -71,13 +71,20 @@ void NameIndex::clear() {
 }
 
 NameParts SplitUserName(std::string_view userName) {
-  std::size_t last = userName.find_last_not_of(' ');
-  if (last == std::string_view::npos) return {};
-  std::string_view trimmed = userName.substr(0, last + 1);
-  trimmed.remove_prefix(trimmed.find_first_not_of(' '));
-  std::size_t space = trimmed.find(' ');
-  if (space == std::string_view::npos) return {{}, trimmed, true};
-  return {trimmed.substr(0, space), trimmed.substr(space + 1), false};
+  // One pass from each end and one to the first space: names are short,
+  // and a call to search them would cost more than the loops.
+  const char* begin = userName.data();
+  const char* end = begin + userName.size();
+  while (end != begin && end[-1] == ' ') --end;
+  if (end == begin) return {};
+  while (*begin == ' ') ++begin;
+  const char* space = begin;
+  while (space != end && *space != ' ') ++space;
+  const auto view = [](const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+  };
+  if (space == end) return {{}, view(begin, end), true};
+  return {view(begin, space), view(space + 1, end), false};
 }
 
 namespace {
