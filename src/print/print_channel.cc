@@ -68,14 +68,7 @@ void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
   emit(bytes);
 }
 
-void PrintChannel::printComposedLine(std::string_view line) {
-  beginItem();
-  column = 0;
-  if (laidInBlock(line)) {
-    takeLaidOut(line.size());
-    statementOpen_ = false;
-    return;
-  }
+void PrintChannel::printComposedLineElsewhere(std::string_view line) {
   emit(line);
   endStatementWith(ByteSink::StatementEnd::kLineEnded);
 }

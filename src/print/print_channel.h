@@ -88,7 +88,18 @@ class PrintChannel {
   // ends with the line end, and the end of the statement, as printText of
   // its bytes and endLine would write them. A line laid out at the start
   // of composeRoom() is taken where it lies.
-  void printComposedLine(std::string_view line);
+  void printComposedLine(std::string_view line) {
+    beginItem();
+    column = 0;
+    // Inline: the entry block ends most of its lines here, each already
+    // laid out in the block.
+    if (laidInBlock(line)) [[likely]] {
+      takeLaidOut(line.size());
+      statementOpen_ = false;
+      return;
+    }
+    printComposedLineElsewhere(line);
+  }
 
   // Delivers what the channel still holds. Does not close the sink.
   void flush();
@@ -126,6 +137,8 @@ class PrintChannel {
   void endStatementWith(ByteSink::StatementEnd end);
   void printNumberText(std::int32_t value);
   void printItem(std::string_view text);
+  // printComposedLine of a line not laid out in the block.
+  void printComposedLineElsewhere(std::string_view line);
   // `text` lies at the start of `buffer`, which has room behind it.
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
   void writeTracked(std::string_view bytes);
