@@ -8,8 +8,8 @@
 //   ROLLCALL_FAULT_FUNCTION  the function: open, opendir, readdir, lstat,
 //                            stat, fstat, pread, write, close, ftruncate,
 //                            fcntl, poll, pipe2, fork, malloc, pwrite,
-//                            read, fsync, fchmod, mkostemp, rename or
-//                            unlink
+//                            read, fsync, fchmod, mkostemp, rename,
+//                            unlink or mmap
 //   ROLLCALL_FAULT_CALL      N, counted from 1
 //   ROLLCALL_FAULT_ERRNO     the errno to fail with, or "short": the call is
 //                            made for half its bytes (a read or a write of
@@ -32,6 +32,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -60,6 +61,7 @@ enum Function {
   kMkostemp,
   kRename,
   kUnlink,
+  kMmap,
   kFunctionCount
 };
 
@@ -67,7 +69,7 @@ static const char* const kNames[kFunctionCount] = {
     "open",  "opendir", "readdir",   "lstat", "stat",  "fstat",
     "pread", "write",   "close",     "ftruncate",      "fcntl",
     "poll",  "pipe2",   "fork",      "malloc", "pwrite", "read",
-    "fsync", "fchmod",  "mkostemp",  "rename", "unlink"};
+    "fsync", "fchmod",  "mkostemp",  "rename", "unlink", "mmap"};
 
 // Set while the program's main runs in this process.
 static int gCounting = 0;
@@ -301,6 +303,21 @@ ssize_t read(int fd, void* bytes, size_t size) {
   }
 BY_FD(fsync, kFsync)
 BY_FD(fdatasync, kFsync)
+
+// The program's own mappings: the C library's allocator maps its memory
+// without calling this.
+#define MMAP(NAME)                                                          \
+  void* NAME(void* address, size_t size, int protection, int flags, int fd, \
+             off_t offset) {                                                \
+    if (Decide(kMmap, NULL, fd) == 1) {                                     \
+      errno = gErrno;                                                       \
+      return MAP_FAILED;                                                    \
+    }                                                                       \
+    void* (*real)(void*, size_t, int, int, int, off_t) = Next(#NAME);       \
+    return real(address, size, protection, flags, fd, offset);              \
+  }
+MMAP(mmap)
+MMAP(mmap64)
 
 int fchmod(int fd, mode_t mode) {
   if (Decide(kFchmod, NULL, fd) == 1) {

@@ -344,6 +344,41 @@ class FaultSweep : public ::testing::Test {
 
 TEST_F(FaultSweep, ReportFile) { Sweep(Target::kReportFile); }
 
+// A board large enough that the report pass maps its user file, and the
+// sort takes pages of its own: a run does without any mapping it cannot
+// have, with the very report of a normal run.
+TEST_F(FaultSweep, AMappingThatFailsIsDoneWithout) {
+  std::vector<RecordBuilder> users;
+  for (int i = 0; i < 4000; ++i) {
+    users.push_back(RecordBuilder().userName("U " + std::to_string(9000 - i)));
+  }
+  board::WriteBoard(templateDir_ / "board", users);
+  const RunFolder normal = NewFolder("normal");
+  const RunResult normalRun =
+      RunProgram(normal, Target::kReportFile,
+                 {{"ROLLCALL_FAULT_COUNTS", normal.counts().string()}});
+  ASSERT_EQ(normalRun.exitStatus, 0) << normalRun.console;
+  const std::string report =
+      board::ReadFile(normal.report(Target::kReportFile));
+  std::map<std::string, long> counts = faults::ReadCounts(normal.counts());
+  // The sort's scratch and the user file, at least.
+  ASSERT_GE(counts["mmap"], 2);
+  for (const int code : {ENOMEM, ENODEV}) {
+    for (long call = 1; call <= counts["mmap"]; ++call) {
+      const FaultCase one{"mmap", code, call};
+      SCOPED_TRACE(one.name());
+      const RunFolder folder = NewFolder(one.name());
+      const auto before = BoardState(folder.board());
+      const RunResult run =
+          RunProgram(folder, Target::kReportFile, one.settings(folder.hit()));
+      EXPECT_TRUE(fs::exists(folder.hit())) << "the call was not failed";
+      EXPECT_EQ(run.exitStatus, 0) << run.console;
+      EXPECT_EQ(board::ReadFile(folder.report(Target::kReportFile)), report);
+      EXPECT_EQ(BoardState(folder.board()), before);
+    }
+  }
+}
+
 TEST_F(FaultSweep, PrinterFile) { Sweep(Target::kPrinterFile); }
 
 TEST_F(FaultSweep, PrinterCommand) { Sweep(Target::kPrinterCommand); }
