@@ -44,7 +44,7 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
       skip <= static_cast<std::int64_t>(aheadSize_) &&
       out.size() <= aheadSize_ - static_cast<std::size_t>(skip)) {
     std::memcpy(out.data(), ahead_.get() + skip, out.size());
-    if (!aheadFromFile_ || !guard_->faulted()) return;
+    if (!guard_ || !guard_->faulted()) return;
     // The file shrank under the mapping, or the host could not read one of
     // its pages: from here on the file is read as it is, and a read fault
     // is reported as a read reports it.
@@ -68,7 +68,6 @@ void PosixFile::releaseAhead() {
   ahead_.reset();
   aheadCapacity_ = 0;
   aheadSize_ = 0;
-  aheadFromFile_ = false;
 }
 
 bool PosixFile::mapAhead(std::size_t size) {
@@ -91,14 +90,13 @@ bool PosixFile::mapAhead(std::size_t size) {
     releaseAhead();
     return false;
   }
-  aheadFromFile_ = true;
   aheadOffset_ = 0;
   aheadSize_ = size;
   return true;
 }
 
 void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
-  if (aheadFromFile_) releaseAhead();
+  if (guard_) releaseAhead();
   aheadSize_ = 0;
   if (offset < 0 || size == 0) return;
   // A large stretch from the start (the whole user file, for the report

@@ -48,11 +48,9 @@ class PosixFile : public RandomAccessFile {
   std::size_t aheadCapacity_ = 0;
   std::int64_t aheadOffset_ = 0;
   std::size_t aheadSize_ = 0;
-  // The bytes read ahead are a mapping of the file itself, which shows the
-  // file as it is at each read, rather than a copy of it.
-  bool aheadFromFile_ = false;
-  // Set while the bytes read ahead are the file's mapping; given up before
-  // the mapping.
+  // Set while the bytes read ahead are a mapping of the file itself, which
+  // shows the file as it is at each read, rather than a copy of it; given
+  // up before the mapping.
   std::optional<MappingGuard> guard_;
 };
 

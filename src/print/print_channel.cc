@@ -189,8 +189,8 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
 }
 
 void PrintChannel::deliverPending() {
-  // What flush does for a channel that delivers its statements, whose block
-  // stays empty.
+  // The pending bytes of a channel that delivers its statements (its block
+  // stays empty), and the second half of flush.
   if (pending_.empty()) return;
   if (earlier_ != nullptr) earlier_->flush();
   // The buffer is emptied even when the sink throws: nothing is retried.
@@ -291,22 +291,16 @@ void PrintChannel::emit(std::string_view bytes) {
 }
 
 void PrintChannel::flush() {
-  if (earlier_ != nullptr && (blockUsed_ > 0 || !pending_.empty())) {
-    earlier_->flush();
-  }
+  // A channel holds bytes in its block (a disk file) or pending (any
+  // other), never in both.
   if (blockUsed_ > 0) {
+    if (earlier_ != nullptr) earlier_->flush();
     // Emptied before the write: nothing is retried when it fails.
     std::size_t used = blockUsed_;
     blockUsed_ = 0;
     sink_->write(std::string_view(block_.data(), used));
   }
-  if (pending_.empty()) return;
-  // The buffer is emptied even when the sink throws: nothing is retried.
-  struct Emptied {
-    PendingBytes& bytes;
-    ~Emptied() { bytes.clear(); }
-  } emptied{pending_};
-  sink_->write(pending_.bytes());
+  deliverPending();
 }
 
 }  // namespace rollcall
