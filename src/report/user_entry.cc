@@ -180,7 +180,13 @@ struct EntryLayout {
     char* digits = out + 1;
     std::uint64_t low;
     int lowSize = 8;
-    if (magnitude < 100000000) [[likely]] {
+    if (magnitude < 10000) {
+      // Most counters: four digits in the word's low half.
+      low = FourDigitBytes(magnitude);
+      const int leadingZeros = std::countr_zero(low | 1ull << 24) / 8;
+      lowSize = 4 - leadingZeros;
+      low >>= 8 * leadingZeros;
+    } else if (magnitude < 100000000) [[likely]] {
       low = DigitBytes(magnitude);
       // Zero has one digit: its last byte is counted as if it were not 0.
       const int leadingZeros = std::countr_zero(low | 1ull << 56) / 8;
@@ -205,6 +211,16 @@ struct EntryLayout {
     out = end;
   }
 
+  // The four decimal digits of `value` (below 10^4), as DigitBytes spells
+  // each half of its eight.
+  static std::uint64_t FourDigitBytes(std::uint32_t value) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t v = value;
+    std::uint64_t q = v * 10486 >> 20;
+    v = (v - q * 100) << 16 | q;
+    q = (v * 103 >> 10) & 0x000F000F;
+    return (v - q * 10) << 8 | q;
+  }
   // The eight decimal digits of `value` (below 10^8) with leading zeros,
   // as the values 0 to 9 in the bytes of a word in memory order: halves of
   // four digits, then pairs, then digits, each split by a multiplication
