@@ -64,9 +64,9 @@ const std::array<char, kPadding> kSpaces = [] {
 // The longest entry of short texts: the fixed labels, five texts, six
 // numbers, and seven tab stops each of a line end and the padding to its
 // column; then what a move stores past its piece at most.
-constexpr std::size_t kLongestEntry =
-    232 + 5 * (kShortText - 1) + 2 * 7 + 4 * 12 + 7 * 2 + 39 + 22 + 61 + 23 +
-    38 + 23 + 23 + kPadding;
+constexpr std::size_t kLongestEntry = 232 + 5 * (kShortText - 1) + 2 * 7 +
+                                      4 * 12 + 7 * 2 + 39 + 22 + 61 + 23 + 38 +
+                                      23 + 23 + kPadding;
 static_assert(kLongestEntry <= PrintChannel::kLaidOutSize);
 
 constexpr std::array<char, 200> kDigitPairs = [] {
@@ -173,9 +173,9 @@ struct EntryLayout {
   // Eight digits are spelled at once in a word, one digit a byte, the most
   // significant first; its leading zeros are shifted out.
   [[gnu::always_inline]] void number(std::int32_t value) {
-    const std::uint32_t magnitude =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                  : static_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude = value < 0
+                                        ? 0u - static_cast<std::uint32_t>(value)
+                                        : static_cast<std::uint32_t>(value);
     out[0] = value < 0 ? '-' : ' ';
     char* digits = out + 1;
     std::uint64_t low;
@@ -239,9 +239,8 @@ struct EntryLayout {
 
 template <typename Record>
 bool HasShortTexts(const Record& record) {
-  return (record.userName.size() | record.address.size() |
-          record.phone.size() | record.lastOn.size() |
-          record.birthDate.size()) < kShortText;
+  return (record.userName.size() | record.address.size() | record.phone.size() |
+          record.lastOn.size() | record.birthDate.size()) < kShortText;
 }
 
 // The same bytes as the statements below write item by item.
