@@ -74,14 +74,15 @@ void PrintChannel::printComposedLineElsewhere(std::string_view line) {
 }
 
 void PrintChannel::writeFullBlock() {
-  // The room is smaller than a block, so one block at most fills. Should
-  // the write fail, the bytes behind the block are lost with it, as when
-  // the block fills in the middle of an item.
-  const std::size_t rest = blockUsed_ - kFileBufferSize;
-  blockUsed_ = kFileBufferSize;
-  flush();
-  std::memmove(block_.data(), block_.data() + kFileBufferSize, rest);
-  blockUsed_ = rest;
+  // Should a write fail, the bytes behind the block are lost with it, as
+  // when the block fills in the middle of an item.
+  do {
+    const std::size_t rest = blockUsed_ - kFileBufferSize;
+    blockUsed_ = kFileBufferSize;
+    flush();
+    std::memmove(block_.data(), block_.data() + kFileBufferSize, rest);
+    blockUsed_ = rest;
+  } while (blockUsed_ >= kFileBufferSize);
 }
 
 void PrintChannel::printNumber(std::int16_t value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,26 @@ class PrintChannel {
     printComposedLineElsewhere(line);
   }
 
+  // Disk file channels only (takesLaidOutStatements): a run of whole
+  // statements laid out at once, straight behind the block's bytes, in room
+  // for kLaidOutSize bytes; the caller keeps within it. beginLaidOut starts
+  // the first statement as any item does, so that a pending abort leaves
+  // before a byte is written, and returns the room. endLaidOut(end) takes
+  // the bytes laid out up to `end`, whose last statement ends with a line
+  // end; the statements between them end where their line ends do, as an
+  // abort marked meanwhile acts before the statement that follows the run.
+  bool takesLaidOutStatements() const { return blockWrites_; }
+  static constexpr std::size_t kLaidOutSize = 1024;
+  char* beginLaidOut() {
+    beginItem();
+    return block_.data() + blockUsed_;
+  }
+  void endLaidOut(const char* end) {
+    column = 0;
+    statementOpen_ = false;
+    takeLaidOut(static_cast<std::size_t>(end - (block_.data() + blockUsed_)));
+  }
+
   // Delivers what the channel still holds. Does not close the sink.
   void flush();
   // Delivers what the channel holds and what its sink has gathered: for
@@ -155,8 +176,8 @@ class PrintChannel {
       writeFullBlock();
     }
   }
-  // The block's first 512 bytes go to the sink; what lies behind them
-  // starts the next block.
+  // The block's first 512 bytes go to the sink, as often as it holds them;
+  // what lies behind them starts the next block.
   void writeFullBlock();
   void emitLineEnd();
   void deliverPending();
@@ -179,7 +200,8 @@ class PrintChannel {
   PendingBytes pending_;
   // The block, then the compose room behind its last byte. Every other
   // channel keeps `blockUsed_` at 0 and lays out its lines at the start.
-  std::array<char, kFileBufferSize + kComposedLineSize> block_;
+  std::array<char, kFileBufferSize + std::max(kComposedLineSize, kLaidOutSize)>
+      block_;
 };
 
 }  // namespace rollcall

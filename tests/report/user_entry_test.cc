@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/board_builder.h"
+#include "platform/abort_signal.h"
 #include "support/memory_sink.h"
 
 namespace rollcall {
@@ -137,6 +141,113 @@ TEST(UserEntryTest, LongFieldsPushTheNextLabelOntoALineOfItsOwn) {
   std::string address = Print(JohnDoe().addressLength(200), false);
   EXPECT_NE(address.find("Address: ANYTOWN, USA" + std::string(18, '\0')),
             std::string::npos);
+}
+
+// Two entries on a file, after `before` bytes of other lines; and the
+// sink's writes.
+struct OnDisk {
+  std::string bytes;
+  std::vector<std::string> writes;
+};
+OnDisk PrintOnDisk(const UserRecord& record, std::size_t before,
+                   bool characterDevice = false) {
+  MemorySink sink;
+  sink.characterDevice = characterDevice;
+  PrintChannel channel = PrintChannel::File(sink);
+  if (before >= 2) {
+    channel.printText(std::string(before - 2, '-'));
+    channel.endLine();
+  }
+  PageSettings page{0, 0, 1};
+  PrintUserEntry(record, page, channel);
+  PrintUserEntry(record, page, channel);
+  channel.flush();
+  return {sink.bytes, sink.writes};
+}
+
+// A file on a character device takes each line item by item: what the
+// entry laid out whole on a disk file must match, wherever it falls in the
+// block, the blocks still written 512 bytes at a time.
+TEST(UserEntryTest, LaidOutOnADiskFileAsItemByItem) {
+  std::vector<std::pair<std::string, UserRecord>> records;
+  for (std::int32_t n :
+       {0,         1,         9,          10,        99,
+        100,       999,       1000,       9999,      10000,
+        99999,     100000,    9999999,    10000000,  99999999,
+        100000000, 999999999, 1000000000, INT32_MAX, INT32_MIN,
+        -1,        -9999,     -10000,     -99999999, -100000000}) {
+    const auto level = static_cast<std::int16_t>(n);
+    records.emplace_back("numbers " + std::to_string(n),
+                         DecodeUserRecord(JohnDoe()
+                                              .securityLevel(level)
+                                              .timesOn(level)
+                                              .uploads(n)
+                                              .downloads(n)
+                                              .kUploaded(n)
+                                              .kDownloaded(n)
+                                              .bytes()));
+  }
+  const std::string controls("A\rB\0C\x1f\r\x7f\xff\x01", 11);
+  records.emplace_back(
+      "control bytes and CR in every field",
+      DecodeUserRecord(JohnDoe()
+                           .userName(controls + std::string(19, 'n'))
+                           .address(std::string(25, 'a') + "\r\r" + controls)
+                           .phone(controls)
+                           .lastOn(controls.substr(0, 8))
+                           .birthDate(controls.substr(3, 8))
+                           .bytes()));
+  records.emplace_back("fields at the room's edge",
+                       DecodeUserRecord(JohnDoe()
+                                            .userNameLength(200)
+                                            .addressLength(200)
+                                            .phoneLength(200)
+                                            .securityLevel(-32768)
+                                            .timesOn(-32768)
+                                            .uploads(INT32_MIN)
+                                            .downloads(INT32_MIN)
+                                            .kUploaded(INT32_MIN)
+                                            .kDownloaded(INT32_MIN)
+                                            .bytes()));
+  records.emplace_back(
+      "empty and short texts",
+      DecodeUserRecord(
+          JohnDoe().userName("").address("A").phone("PH").bytes()));
+  UserRecord longTexts = DecodeUserRecord(JohnDoe().bytes());
+  longTexts.userName = std::string(40, 'N');
+  longTexts.address = std::string(32, 'A') + "\r" + std::string(70, 'a');
+  records.emplace_back("texts longer than a record holds", longTexts);
+
+  for (const auto& [name, record] : records) {
+    SCOPED_TRACE(name);
+    const std::string expected = PrintOnDisk(record, 0, true).bytes;
+    for (std::size_t before : {0, 2, 100, 300, 510, 511}) {
+      SCOPED_TRACE(before);
+      const OnDisk disk = PrintOnDisk(record, before);
+      EXPECT_EQ(disk.bytes.substr(before), expected);
+      for (std::size_t i = 0; i + 1 < disk.writes.size(); ++i) {
+        EXPECT_EQ(disk.writes[i].size(), 512u);
+      }
+    }
+  }
+}
+
+// An abort marked before an entry leaves nothing of it in the file.
+TEST(UserEntryTest, AnAbortPendingAtTheEntrysStartWritesNothingOfIt) {
+  struct Reset {
+    ~Reset() { ProcessAbortMark().reset(); }
+  } reset;
+  const std::string oneEntry = Print(JohnDoe(), false);
+  MemorySink sink;
+  PrintChannel channel = PrintChannel::File(sink);
+  PageSettings page{0, 0, 1};
+  const UserRecord record = DecodeUserRecord(JohnDoe().bytes());
+  PrintUserEntry(record, page, channel);
+  ProcessAbortMark().mark(15);
+  EXPECT_THROW(PrintUserEntry(record, page, channel), AbortRequest);
+  EXPECT_EQ(page.lineCount, 8);
+  channel.flush();
+  EXPECT_EQ(sink.bytes, oneEntry);
 }
 
 TEST(UserEntryTest, PasswordIsNeverPrinted) {
