@@ -36,7 +36,7 @@ static_assert(kRule.size() == 79);
 
 }  // namespace
 
-void PrintUserEntry(const UserRecord& record, PageSettings& page,
+void PrintUserEntry(const UserRecordView& record, PageSettings& page,
                     PrintChannel& report) {
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 
