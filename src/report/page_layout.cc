@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -80,14 +81,22 @@ void HandOverCreditLines(PrintChannel& report, std::index_sequence<I...>) {
 void PrintComposedHeader(float pageNumber, PrintChannel& report) {
   HandOverLine(report, kFormFeedLine);
   {
-    NumberTextBuffer number;
-    const std::string_view digits = FloatText(pageNumber, number);
     char* const room = report.composeRoom().data();
     char* out = room;
     std::memcpy(out, kTitleStart.data(), kTitleStart.size());
     out += kTitleStart.size();
-    std::memcpy(out, digits.data(), digits.size());
-    out += digits.size();
+    if (pageNumber >= 1 && pageNumber < 1e7f &&
+        pageNumber == static_cast<float>(static_cast<int>(pageNumber))) {
+      // The page numbers of every real report: a space and the digits, as
+      // FloatText spells them, straight into the line.
+      *out++ = ' ';
+      out = std::to_chars(out, out + 7, static_cast<int>(pageNumber)).ptr;
+    } else {
+      NumberTextBuffer number;
+      const std::string_view text = FloatText(pageNumber, number);
+      std::memcpy(out, text.data(), text.size());
+      out += text.size();
+    }
     *out++ = '\r';
     *out++ = '\n';
     report.printComposedLine(
