@@ -61,11 +61,13 @@ void PosixFile::expect(std::int64_t offset, std::size_t size) {
       std::min(aheadSize_, static_cast<std::size_t>(skip) + size);
   // Every cache line the bytes touch, the first from its start: the bytes
   // rarely begin on a line's boundary.
-  constexpr std::uintptr_t kLine = 64;
-  const auto first = reinterpret_cast<std::uintptr_t>(ahead_.get() + skip);
-  const auto last = reinterpret_cast<std::uintptr_t>(ahead_.get() + end);
-  for (std::uintptr_t at = first & ~(kLine - 1); at < last; at += kLine) {
-    __builtin_prefetch(reinterpret_cast<const char*>(at));
+  constexpr std::size_t kLine = 64;
+  const auto first = static_cast<std::size_t>(skip);
+  const std::size_t intoLine =
+      reinterpret_cast<std::uintptr_t>(ahead_.get() + first) % kLine;
+  for (std::size_t at = first - std::min(first, intoLine); at < end;
+       at += kLine) {
+    __builtin_prefetch(ahead_.get() + at);
   }
 }
 
