@@ -74,6 +74,7 @@ MappingGuard::MappingGuard(const char* begin, std::size_t size) {
     slot.begin.store(first);
     slot.end.store(first + size);
     slot_ = i;
+    faulted_ = &slot.faulted;
     return;
   }
 }
@@ -84,13 +85,6 @@ MappingGuard::~MappingGuard() {
   slot.end.store(0);
   slot.begin.store(0);
   slot.taken.store(false);
-}
-
-bool MappingGuard::faulted() const {
-  // The reads of the mapping before this stay before it: a fault they
-  // raised has been handled once the flag is read.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  return slot_ >= 0 && gSlots[static_cast<std::size_t>(slot_)].faulted.load();
 }
 
 }  // namespace rollcall

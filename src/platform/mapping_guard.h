@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 namespace rollcall {
@@ -23,11 +24,19 @@ class MappingGuard {
 
   // Whether a page of the mapping has faulted. What was read from the
   // mapping since it was made is then not to be trusted. The check is
-  // ordered after every access to the mapping made before it.
-  bool faulted() const;
+  // ordered after every access to the mapping made before it. Inline: it
+  // follows every read from the mapping.
+  bool faulted() const {
+    // The reads of the mapping before this stay before it: a fault they
+    // raised has been handled once the flag is read.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return faulted_ != nullptr && faulted_->load();
+  }
 
  private:
   int slot_ = -1;
+  // The flag the signal handler sets for this mapping, while guarding.
+  const std::atomic<bool>* faulted_ = nullptr;
 };
 
 }  // namespace rollcall

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,7 +59,14 @@ void PosixFile::expect(std::int64_t offset, std::size_t size) {
   if (skip < 0 || skip >= static_cast<std::int64_t>(aheadSize_)) return;
   const std::size_t end =
       std::min(aheadSize_, static_cast<std::size_t>(skip) + size);
-  for (std::size_t at = static_cast<std::size_t>(skip); at < end; at += 64) {
+  // Every cache line the bytes touch, the first from its start: the bytes
+  // rarely begin on a line's boundary.
+  constexpr std::size_t kLine = 64;
+  const auto first = static_cast<std::size_t>(skip);
+  const std::size_t intoLine =
+      reinterpret_cast<std::uintptr_t>(ahead_.get() + first) % kLine;
+  for (std::size_t at = first - std::min(first, intoLine); at < end;
+       at += kLine) {
     __builtin_prefetch(ahead_.get() + at);
   }
 }

@@ -10,7 +10,7 @@
 namespace rollcall {
 
 void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
-                   NameIndex& index, UserRecord& buffer, PageSettings& page,
+                   NameIndex& index, UserRecord& /*buffer*/, PageSettings& page,
                    PrintChannel& console, PrintChannel& report) {
   PrintLine(console, "");
   console.printText("Total Entries:");
@@ -43,10 +43,13 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
       file.expectRecord(
           static_cast<std::int32_t>(index.recordNumber[e + kExpectedAhead]));
     }
-    AtStep(kReading, [&] {
-      file.readRecord(static_cast<std::int32_t>(index.recordNumber[e]), buffer);
+    // The entry is printed from the file's own buffer, where the record's
+    // texts lie, without a copy of them.
+    const UserRecordView record = AtStep(kReading, [&] {
+      return file.readRecordView(
+          static_cast<std::int32_t>(index.recordNumber[e]));
     });
-    PrintUserEntry(buffer, page, report);
+    PrintUserEntry(record, page, report);
   }
 }
 

@@ -16,7 +16,9 @@ namespace rollcall {
 // stored in entryCount; entries are printed from 1 up to the smaller of that
 // count and the number the index was built with, so a file that grew since
 // the index was built still lists every indexed user, and one that shrank
-// lists the first entries only.
+// lists the first entries only. Each entry is printed from the user file's
+// own buffer, where its record was read: the run's record buffer `buffer`
+// is left as the index pass left it.
 void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
                    NameIndex& index, UserRecord& buffer, PageSettings& page,
                    PrintChannel& console, PrintChannel& report);

@@ -283,7 +283,7 @@ static_assert(std::string_view(kPasswordMask) == "********");
 
 }  // namespace
 
-void PrintUserEntry(const UserRecord& record, PageSettings& page,
+void PrintUserEntry(const UserRecordView& record, PageSettings& page,
                     PrintChannel& report) {
   if (PageBreakDue(page)) PrintPageHeader(page, report);
 

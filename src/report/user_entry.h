@@ -12,7 +12,7 @@ inline constexpr const char* kPasswordMask = "********";
 
 // Prints the eight-line entry block of `record`, after a page header when
 // one is due, and adds 8 to the line count whatever the lines really took.
-void PrintUserEntry(const UserRecord& record, PageSettings& page,
+void PrintUserEntry(const UserRecordView& record, PageSettings& page,
                     PrintChannel& report);
 
 }  // namespace rollcall

@@ -43,6 +43,18 @@ void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
   DecodeUserRecordInto(bytes_, buffer);
 }
 
+UserRecordView UserFile::readRecordView(std::int32_t n) {
+  using namespace record_layout;
+  LookForAbort();
+  if (n < 1) throw RunError("Bad record number");
+  // Only the bytes that hold the fields: the rest of the record is read by
+  // nothing, and a field reads the same from its bytes alone, zeros past
+  // the file's end included.
+  const std::span<char, kFieldBytes> fields(bytes_.data(), kFieldBytes);
+  file_->readAt(RecordOffset(n), fields);
+  return ViewUserRecord(fields);
+}
+
 std::string_view UserFile::readUserName(std::int32_t n) {
   using namespace record_layout;
   LookForAbort();
@@ -58,7 +70,7 @@ std::string_view UserFile::readUserName(std::int32_t n) {
 
 void UserFile::expectRecord(std::int32_t n) {
   if (n < 1) return;
-  file_->expect(RecordOffset(n), record_layout::kRecordSize);
+  file_->expect(RecordOffset(n), record_layout::kFieldBytes);
 }
 
 void UserFile::readAhead(std::int32_t first, std::int32_t last) {

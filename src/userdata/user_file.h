@@ -36,6 +36,11 @@ class UserFile {
   // Throws RunError "Bad record number" for n below 1.
   void readRecord(std::int32_t n, UserRecord& buffer);
 
+  // Reads the fields of record n (from 1) for the report, as readRecord
+  // would give them. The texts lie in the file's own buffer and hold until
+  // the next read. Throws as readRecord does.
+  UserRecordView readRecordView(std::int32_t n);
+
   // Reads only the name of record n (from 1), for the index pass: the
   // userName text as readRecord would give it. The view lies in the file's
   // own buffer and holds until the next read. Throws as readRecord does.
@@ -46,8 +51,9 @@ class UserFile {
   // of reading each of them now.
   void readAhead(std::int32_t first, std::int32_t last);
 
-  // Record n (from 1) will be read soon: a hint that lets the memory bring
-  // it in while other work goes on. No effect on any result.
+  // The fields of record n (from 1) will be read soon (readRecordView): a
+  // hint that lets the memory bring them in while other work goes on. No
+  // effect on any result.
   void expectRecord(std::int32_t n);
 
  private:

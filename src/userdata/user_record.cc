@@ -7,7 +7,9 @@ namespace {
 using namespace record_layout;
 using Bytes = std::span<const char, kRecordSize>;
 
-std::uint32_t LittleEndian(Bytes bytes, std::size_t offset, int width) {
+template <std::size_t Size>
+std::uint32_t LittleEndian(std::span<const char, Size> bytes,
+                           std::size_t offset, int width) {
   std::uint32_t value = 0;
   for (int i = width - 1; i >= 0; --i) {
     value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
@@ -15,12 +17,22 @@ std::uint32_t LittleEndian(Bytes bytes, std::size_t offset, int width) {
   return value;
 }
 
-std::int16_t Int16At(Bytes bytes, std::size_t offset) {
+template <std::size_t Size>
+std::int16_t Int16At(std::span<const char, Size> bytes, std::size_t offset) {
   return static_cast<std::int16_t>(LittleEndian(bytes, offset, 2));
 }
 
-std::int32_t Int32At(Bytes bytes, std::size_t offset) {
+template <std::size_t Size>
+std::int32_t Int32At(std::span<const char, Size> bytes, std::size_t offset) {
   return static_cast<std::int32_t>(LittleEndian(bytes, offset, 4));
+}
+
+std::string_view TextIn(std::span<const char, kFieldBytes> bytes,
+                        std::size_t lengthOffset, std::size_t textOffset,
+                        std::size_t width) {
+  std::size_t length = static_cast<unsigned char>(bytes[lengthOffset]);
+  if (length > width) length = width;
+  return std::string_view(bytes.data() + textOffset, length);
 }
 
 void TextAt(Bytes bytes, std::size_t lengthOffset, std::size_t textOffset,
@@ -31,6 +43,22 @@ void TextAt(Bytes bytes, std::size_t lengthOffset, std::size_t textOffset,
 }
 
 }  // namespace
+
+UserRecordView ViewUserRecord(std::span<const char, kFieldBytes> bytes) {
+  UserRecordView view;
+  view.userName = TextIn(bytes, kUserNameLength, kUserNameText, kUserNameWidth);
+  view.address = TextIn(bytes, kAddressLength, kAddressText, kAddressWidth);
+  view.lastOn = std::string_view(bytes.data() + kLastOn, kFixedTextWidth);
+  view.phone = TextIn(bytes, kPhoneLength, kPhoneText, kPhoneWidth);
+  view.birthDate = std::string_view(bytes.data() + kBirthDate, kFixedTextWidth);
+  view.securityLevel = Int16At(bytes, kSecurityLevel);
+  view.uploads = Int32At(bytes, kUploads);
+  view.downloads = Int32At(bytes, kDownloads);
+  view.kUploaded = Int32At(bytes, kKUploaded);
+  view.kDownloaded = Int32At(bytes, kKDownloaded);
+  view.timesOn = Int16At(bytes, kTimesOn);
+  return view;
+}
 
 void DecodeUserRecordInto(Bytes bytes, UserRecord& record) {
   TextAt(bytes, kUserNameLength, kUserNameText, kUserNameWidth,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace rollcall {
 
@@ -54,6 +55,8 @@ constexpr std::size_t kDownloads = 120;
 constexpr std::size_t kKUploaded = 124;
 constexpr std::size_t kKDownloaded = 128;
 constexpr std::size_t kTimesOn = 132;
+// Every field read lies in the record's first 134 bytes.
+constexpr std::size_t kFieldBytes = kTimesOn + 2;
 }  // namespace record_layout
 
 using RecordBytes = std::array<char, record_layout::kRecordSize>;
@@ -74,6 +77,44 @@ struct UserRecord {
   std::int32_t kDownloaded = 0;
   std::int16_t timesOn = 0;
 };
+
+// The fields of a record that the report prints, as UserRecord holds them,
+// the texts seen where they lie rather than copied: in the bytes decoded, or
+// in the UserRecord viewed, which must outlive the view. No password: the
+// report never prints it.
+struct UserRecordView {
+  UserRecordView() = default;
+  // A view of `record`, as std::string_view views a string.
+  UserRecordView(const UserRecord& record)
+      : userName(record.userName),
+        address(record.address),
+        lastOn(record.lastOn),
+        phone(record.phone),
+        birthDate(record.birthDate),
+        securityLevel(record.securityLevel),
+        uploads(record.uploads),
+        downloads(record.downloads),
+        kUploaded(record.kUploaded),
+        kDownloaded(record.kDownloaded),
+        timesOn(record.timesOn) {}
+
+  std::string_view userName;
+  std::string_view address;
+  std::string_view lastOn;  // always 8 bytes
+  std::string_view phone;
+  std::string_view birthDate;  // always 8 bytes
+  std::int16_t securityLevel = 0;
+  std::int32_t uploads = 0;
+  std::int32_t downloads = 0;
+  std::int32_t kUploaded = 0;
+  std::int32_t kDownloaded = 0;
+  std::int16_t timesOn = 0;
+};
+
+// The fields of a record from its first bytes, those that hold every field,
+// as DecodeUserRecord gives them; the texts lie in `bytes`.
+UserRecordView ViewUserRecord(
+    std::span<const char, record_layout::kFieldBytes> bytes);
 
 // Decodes 315 bytes; any content is accepted.
 UserRecord DecodeUserRecord(

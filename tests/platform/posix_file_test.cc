@@ -136,5 +136,23 @@ TEST_F(LargePosixFileTest, AFileCutShortUnderItsReadAheadIsReadAsItIsNow) {
   EXPECT_EQ(read(file, 3000 * 315, 315), std::string(315, '\0'));
 }
 
+TEST_F(LargePosixFileTest, ReadsOfARecordsFirstBytesUnderACutAreReadsOfIt) {
+  // The report pass reads only the first bytes of a record, those that
+  // hold its fields; the first of them past the new end meets the cut.
+  PosixFile file = open();
+  file.readAhead(0, bytes_.size());
+  const std::size_t kept = 2000 * 315 + 60;
+  fs::resize_file(path_, kept);
+  PosixFile now = open();
+  for (const std::int64_t offset :
+       {std::int64_t{3500 * 315}, std::int64_t{2000 * 315},
+        std::int64_t{1999 * 315}, std::int64_t{0}}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(read(file, offset, 134), read(now, offset, 134));
+  }
+  EXPECT_EQ(read(file, 2000 * 315, 134),
+            bytes_.substr(2000 * 315, 60) + std::string(74, '\0'));
+}
+
 }  // namespace
 }  // namespace rollcall

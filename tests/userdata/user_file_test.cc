@@ -131,6 +131,59 @@ TEST(UserFileTest, NameAloneIsTheNameOfTheWholeRecord) {
   EXPECT_THROW(file.readUserName(0), RunError);
 }
 
+TEST(UserFileTest, ViewOfARecordIsTheRecordRead) {
+  // Records with texts over their widths and high bytes; a last record cut
+  // short inside its fields, one cut short past them; a missing one.
+  std::string record = RecordBuilder()
+                           .userName("\x8E\x99 Lee")
+                           .address("12 Elm Row")
+                           .phone("555-0100")
+                           .lastOn("06-30-91")
+                           .birthDate("\xFF\xFE-01-60")
+                           .securityLevel(-1)
+                           .uploads(-2147483647 - 1)
+                           .timesOn(32767)
+                           .str();
+  std::string over = record;
+  over[0] = static_cast<char>(255);
+  over[31] = static_cast<char>(31);
+  over[92] = static_cast<char>(13);
+  for (int i = 1; i < 134; ++i) {
+    if (over[i] == '\0') over[i] = static_cast<char>(0x80 + i);
+  }
+  for (const std::string& bytes :
+       {record + over, record + over.substr(0, 120),
+        over + record.substr(0, 200), over.substr(0, 1)}) {
+    testing::MemoryFileSystem fs;
+    fs.files["pxusers.dat"] = bytes;
+    UserFile file = UserFile::Open(fs, "");
+    UserRecord whole;
+    for (std::int32_t n = 1; n <= 3; ++n) {
+      SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes, " << n);
+      file.readRecord(n, whole);
+      const UserRecordView view = file.readRecordView(n);
+      EXPECT_EQ(view.userName, whole.userName);
+      EXPECT_EQ(view.address, whole.address);
+      EXPECT_EQ(view.lastOn, whole.lastOn);
+      EXPECT_EQ(view.phone, whole.phone);
+      EXPECT_EQ(view.birthDate, whole.birthDate);
+      EXPECT_EQ(view.securityLevel, whole.securityLevel);
+      EXPECT_EQ(view.uploads, whole.uploads);
+      EXPECT_EQ(view.downloads, whole.downloads);
+      EXPECT_EQ(view.kUploaded, whole.kUploaded);
+      EXPECT_EQ(view.kDownloaded, whole.kDownloaded);
+      EXPECT_EQ(view.timesOn, whole.timesOn);
+    }
+  }
+  testing::MemoryFileSystem fs;
+  fs.files["pxusers.dat"] = record;
+  UserFile file = UserFile::Open(fs, "");
+  const std::optional<RunError> error =
+      testing::RunErrorOf([&] { file.readRecordView(0); });
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_STREQ(error->what(), "Bad record number");
+}
+
 TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
   testing::MemoryFileSystem fs;
   fs.files["pxusers.dat"] = RecordBuilder().userName("Orrin Vale").str();
@@ -164,6 +217,7 @@ TEST(UserFileTest, LooksForAnAbortBeforeTheOpeningAndEveryRead) {
   ProcessAbortMark().mark(1);
   EXPECT_THROW(file.readAhead(1, 2), AbortRequest);
   EXPECT_THROW(file.readRecord(1, buffer), AbortRequest);
+  EXPECT_THROW(file.readRecordView(1), AbortRequest);
   EXPECT_THROW(file.readUserName(2), AbortRequest);
   EXPECT_EQ(file.recordCount(), 2);
   ProcessAbortMark().holdForEnding();

@@ -145,5 +145,54 @@ TEST(UserRecordTest, DecodingIntoTheBufferReplacesEveryField) {
   EXPECT_EQ(buffer.timesOn, 0);
 }
 
+void ExpectViewOf(const UserRecordView& view, const UserRecord& record) {
+  EXPECT_EQ(view.userName, record.userName);
+  EXPECT_EQ(view.address, record.address);
+  EXPECT_EQ(view.lastOn, record.lastOn);
+  EXPECT_EQ(view.phone, record.phone);
+  EXPECT_EQ(view.birthDate, record.birthDate);
+  EXPECT_EQ(view.securityLevel, record.securityLevel);
+  EXPECT_EQ(view.uploads, record.uploads);
+  EXPECT_EQ(view.downloads, record.downloads);
+  EXPECT_EQ(view.kUploaded, record.kUploaded);
+  EXPECT_EQ(view.kDownloaded, record.kDownloaded);
+  EXPECT_EQ(view.timesOn, record.timesOn);
+}
+
+TEST(UserRecordTest, ViewOfTheFieldBytesIsTheDecodedRecord) {
+  // Every length byte at 0, within, at and past its area's width; high
+  // bytes in the texts and the integers; zeros; every byte set.
+  struct Case {
+    const char* label;
+    unsigned char nameLength, addressLength, phoneLength;
+    char fill;
+  } cases[] = {
+      {"zero lengths, zero bytes", 0, 0, 0, '\0'},
+      {"within the areas", 7, 12, 8, 'a'},
+      {"at the widths", 30, 30, 12, 'Z'},
+      {"one past the widths", 31, 31, 13, '\x80'},
+      {"length bytes of 255", 255, 255, 255, '\xFF'},
+      {"high bytes", 200, 129, 160, '\xE9'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordBytes bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<char>(c.fill + static_cast<char>(i % 7 * 19));
+    }
+    bytes[0] = static_cast<char>(c.nameLength);
+    bytes[31] = static_cast<char>(c.addressLength);
+    bytes[92] = static_cast<char>(c.phoneLength);
+    const UserRecord record = DecodeUserRecord(bytes);
+    const UserRecordView view =
+        ViewUserRecord(std::span<const char, 134>(bytes.data(), 134));
+    ExpectViewOf(view, record);
+    // The texts lie in the bytes themselves.
+    EXPECT_EQ(view.userName.data(), bytes.data() + 1);
+    EXPECT_EQ(view.birthDate.data(), bytes.data() + 106);
+    ExpectViewOf(UserRecordView(record), record);
+  }
+}
+
 }  // namespace
 }  // namespace rollcall
