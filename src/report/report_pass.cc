@@ -10,8 +10,8 @@
 namespace rollcall {
 
 void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
-                   NameIndex& index, UserRecord& /*buffer*/, PageSettings& page,
-                   PrintChannel& console, PrintChannel& report) {
+                   NameIndex& index, PageSettings& page, PrintChannel& console,
+                   PrintChannel& report) {
   PrintLine(console, "");
   console.printText("Total Entries:");
   console.printNumber(index.entryCount);

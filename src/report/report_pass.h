@@ -17,11 +17,10 @@ namespace rollcall {
 // count and the number the index was built with, so a file that grew since
 // the index was built still lists every indexed user, and one that shrank
 // lists the first entries only. Each entry is printed from the user file's
-// own buffer, where its record was read: the run's record buffer `buffer`
-// is left as the index pass left it.
+// own buffer, where its record was read.
 void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
-                   NameIndex& index, UserRecord& buffer, PageSettings& page,
-                   PrintChannel& console, PrintChannel& report);
+                   NameIndex& index, PageSettings& page, PrintChannel& console,
+                   PrintChannel& report);
 
 // The last output of a normal run: a form feed and a line end.
 void PrintClosingFormFeed(PrintChannel& report);

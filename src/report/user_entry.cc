@@ -237,15 +237,13 @@ struct EntryLayout {
   }
 };
 
-template <typename Record>
-bool HasShortTexts(const Record& record) {
+bool HasShortTexts(const UserRecordView& record) {
   return (record.userName.size() | record.address.size() | record.phone.size() |
           record.lastOn.size() | record.birthDate.size()) < kShortText;
 }
 
 // The same bytes as the statements below write item by item.
-template <typename Record>
-void LayOutEntry(const Record& record, PrintChannel& report) {
+void LayOutEntry(const UserRecordView& record, PrintChannel& report) {
   EntryLayout line{report.beginLaidOut(), 0};
   line.lineBreak(kEntryStart, 11);
   line.text(record.userName);

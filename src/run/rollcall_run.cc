@@ -175,7 +175,7 @@ class Run {
     PrintLine(console(), "sort of file ended");
 
     step_ = RunStep::kWritingReport;
-    RunReportPass(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
+    RunReportPass(fileSystem_, settings_.userFileDirectory, *index_,
                   settings_.page, console(), report_->channel);
     PrintClosingFormFeed(report_->channel);
 

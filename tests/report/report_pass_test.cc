@@ -72,14 +72,13 @@ class ReportPassTest : public ::testing::Test {
   void runPass() {
     PrintChannel console = PrintChannel::Console(consoleSink, false);
     PrintChannel report = PrintChannel::File(reportSink);
-    RunReportPass(files, "", index, buffer, page, console, report);
+    RunReportPass(files, "", index, page, console, report);
     console.flush();
     report.flush();
   }
 
   MemoryFileSystem files;
   NameIndex index;
-  UserRecord buffer;
   PageSettings page{0, 9999, 1};
   MemorySink consoleSink;
   MemorySink reportSink;
