@@ -188,8 +188,7 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   sink_->endStatement(end);
 }
 
-void PrintChannel::printOpenStatement(std::string_view bytes,
-                                      int columnAfter) {
+void PrintChannel::printOpenStatement(std::string_view bytes, int columnAfter) {
   beginItem();
   column = columnAfter;
   statementOpen_ = false;
