@@ -189,6 +189,21 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   sink_->endStatement(end);
 }
 
+void PrintChannel::printOpenStatement(std::string_view bytes, int columnAfter) {
+  beginItem();
+  column = columnAfter;
+  statementOpen_ = false;
+  if (pending_.empty()) {
+    // Nothing of the statement is held: the bytes go out where they lie.
+    if (earlier_ != nullptr) earlier_->flush();
+    sink_->write(bytes);
+  } else {
+    pending_.append(bytes);
+    deliverPending();
+  }
+  sink_->endStatement(ByteSink::StatementEnd::kLineOpen);
+}
+
 void PrintChannel::deliverPending() {
   // The pending bytes of a channel that delivers its statements (its block
   // stays empty), and the second half of flush.

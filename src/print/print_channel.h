@@ -67,6 +67,15 @@ class PrintChannel {
   // closes it: the sink learns where each statement ends (ByteSink::
   // endStatement), so that a terminal can show it in one write.
   void endStatement() { endStatementWith(ByteSink::StatementEnd::kLineOpen); }
+  // Console only: moveToColumnOne returns the cursor (a terminal).
+  bool returnsToColumnOne() const {
+    return kind_ == Kind::kConsole && smartTerminal_;
+  }
+  // Console only: a whole statement that leaves its line open, laid out by
+  // the caller as its items would write it (fit rule, line ends), leaving
+  // the line at `columnAfter`; handed to the sink in one piece. For the
+  // counter redrawn once a record.
+  void printOpenStatement(std::string_view bytes, int columnAfter);
 
   // A file has no width and breaks no line, so a statement for it can be
   // laid out whole beforehand (ComposedLine does).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "print/print_channel.h"
@@ -22,8 +24,20 @@ class ConsoleProgress final : public ReadingProgress, public SortProgress {
   void recordRead(std::int32_t recordNumber) override;
   void passStarted(int passNumber) override;
 
+  // Room for the counter's number item: the sign, seven digits, a space.
+  static constexpr std::size_t kNumberRoom = 16;
+
  private:
+  // The counter as its items, each through the channel: for what the
+  // statement laid out whole does not cover.
+  void printCounterItems(std::int32_t recordNumber);
+
   PrintChannel& console_;
+  // The number item of the counter last laid out whole, `numberSize_`
+  // bytes of it, and its number; 0 when there is none to step from.
+  std::array<char, kNumberRoom> number_{};
+  std::size_t numberSize_ = 0;
+  std::int32_t shown_ = 0;
 };
 
 }  // namespace rollcall

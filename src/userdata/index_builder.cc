@@ -28,17 +28,18 @@ void ReadNameIndex(UserFile& file, std::int32_t count, NameIndex& index,
                    UserRecord& buffer, ReadingProgress& progress) {
   index.entryCount = count;
   progress.readingStarted(count);
-  SortKeyBuffer key;
+  std::string_view name;
   for (std::int32_t i = 1; i <= count; ++i) {
     if ((i - 1) % kRecordsPerBlock == 0) {
       file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
     }
     // The key needs the name alone; the report pass decodes the records
     // it prints.
-    buffer.userName.assign(file.readUserName(i));
+    name = file.readUserName(i);
     progress.recordRead(i);
-    index.setEntry(i, SortKeyInto(buffer.userName, key), static_cast<float>(i));
+    index.setNameEntry(i, name, static_cast<float>(i));
   }
+  if (count > 0) buffer.userName.assign(name);
 }
 
 }  // namespace rollcall

@@ -21,10 +21,11 @@ void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
                     NameIndex& index, UserRecord& buffer,
                     ReadingProgress& progress);
 
-// Reads the name of records 1 to `count` of `file` into `buffer.userName`
-// in file order (the other fields are left as they are: only the name makes
-// the key) and fills one index entry per record; `index` must hold `count`
-// entries. `progress` is told of the start and of every record read.
+// Reads the name of records 1 to `count` of `file` in file order and fills
+// one index entry per record; `index` must hold `count` entries. The last
+// name read is left in `buffer.userName` (the other fields are left as they
+// are: only the name makes the key). `progress` is told of the start and of
+// every record read.
 void ReadNameIndex(UserFile& file, std::int32_t count, NameIndex& index,
                    UserRecord& buffer, ReadingProgress& progress);
 

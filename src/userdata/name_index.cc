@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/run_error.h"
 
@@ -31,6 +32,61 @@ namespace {
 // Each key is stored as a length byte and its text.
 constexpr std::size_t kStoredKey = NameIndex::kLongestKey + 1;
 constexpr std::size_t kLongestStoredText = 255;
+// Behind each key spelled in place, zeros as far as its number reads.
+constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
+
+// Copies `size` bytes, at most 32, in two loads and two stores of a fixed
+// size that overlap as far as needed: a name's parts are short, and a call
+// to copy them would cost more than the copy.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from,
+                                             std::size_t size) {
+  const auto copyEnds = [&]<std::size_t kPart>() {
+    char head[kPart];
+    char tail[kPart];
+    std::memcpy(head, from, kPart);
+    std::memcpy(tail, from + size - kPart, kPart);
+    std::memcpy(to, head, kPart);
+    std::memcpy(to + size - kPart, tail, kPart);
+  };
+  if (size >= 16) {
+    copyEnds.operator()<16>();
+  } else if (size >= 8) {
+    copyEnds.operator()<8>();
+  } else if (size >= 4) {
+    copyEnds.operator()<4>();
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+// The first eight bytes at `text` as IndexKey's number.
+std::uint64_t PrefixAt(const char* text) {
+  std::uint64_t first;
+  std::memcpy(&first, text, sizeof first);
+  if constexpr (std::endian::native == std::endian::little) {
+    first = __builtin_bswap64(first);
+  }
+  return first;
+}
+
+[[gnu::always_inline]] inline NameParts SplitName(std::string_view userName) {
+  // One pass from each end and one to the first space: names are short,
+  // and a call to search them would cost more than the loops.
+  const char* begin = userName.data();
+  const char* end = begin + userName.size();
+  while (end != begin && end[-1] == ' ') --end;
+  if (end == begin) return {};
+  while (*begin == ' ') ++begin;
+  const char* space = begin;
+  while (space != end && *space != ' ') ++space;
+  const auto view = [](const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+  };
+  if (space == end) return {{}, view(begin, end), true};
+  return {view(begin, space), view(space + 1, end), false};
+}
 
 }  // namespace
 
@@ -39,7 +95,8 @@ constexpr std::size_t kLongestStoredText = 255;
 NameIndex::NameIndex(int capacity)
     : key(static_cast<std::size_t>(capacity) + 1),
       recordNumber(static_cast<std::size_t>(capacity) + 1, 0.0f),
-      keyStorage_(new char[static_cast<std::size_t>(capacity) * kStoredKey]),
+      keyStorage_(new char[static_cast<std::size_t>(capacity) * kStoredKey +
+                           kKeyZeros]),
       keyStorageSize_(static_cast<std::size_t>(capacity) * kStoredKey) {}
 
 std::int32_t EntriesFor(std::int64_t recordCount) {
@@ -63,6 +120,35 @@ void NameIndex::setEntry(int i, std::string_view keyText, float record) {
   recordNumber.at(i) = record;
 }
 
+void NameIndex::setNameEntry(int i, std::string_view userName, float record) {
+  constexpr std::size_t kShortName = 32;
+  if (userName.size() > kShortName) [[unlikely]] {
+    SortKeyBuffer spelled;
+    setEntry(i, SortKeyInto(userName, spelled), record);
+    return;
+  }
+  const NameParts parts = SplitName(userName);
+  const std::string_view back = parts.oneWord ? parts.rest : parts.first;
+  const std::size_t size = parts.rest.size() + back.size();
+  if (size >= keyStorageSize_ - keyStorageUsed_ ||
+      static_cast<std::size_t>(i) >= key.size()) [[unlikely]] {
+    if (size >= keyStorageSize_ - keyStorageUsed_) {
+      throw RunError("Out of string space");
+    }
+    throw std::out_of_range("NameIndex entry");
+  }
+  char* text = keyStorage_.get() + keyStorageUsed_;
+  *text++ = static_cast<char>(size);
+  CopyShort(text, parts.rest.data(), parts.rest.size());
+  CopyShort(text + parts.rest.size(), back.data(), back.size());
+  // The zeros make the number of a short key without a copy of its size;
+  // the next key spelled overwrites them.
+  std::memset(text + size, 0, kKeyZeros);
+  keyStorageUsed_ += 1 + size;
+  key[static_cast<std::size_t>(i)] = IndexKey(text, PrefixAt(text));
+  recordNumber[static_cast<std::size_t>(i)] = record;
+}
+
 void NameIndex::clear() {
   std::fill(key.begin(), key.end(), IndexKey());
   std::fill(recordNumber.begin(), recordNumber.end(), 0.0f);
@@ -71,20 +157,7 @@ void NameIndex::clear() {
 }
 
 NameParts SplitUserName(std::string_view userName) {
-  // One pass from each end and one to the first space: names are short,
-  // and a call to search them would cost more than the loops.
-  const char* begin = userName.data();
-  const char* end = begin + userName.size();
-  while (end != begin && end[-1] == ' ') --end;
-  if (end == begin) return {};
-  while (*begin == ' ') ++begin;
-  const char* space = begin;
-  while (space != end && *space != ' ') ++space;
-  const auto view = [](const char* from, const char* to) {
-    return std::string_view(from, static_cast<std::size_t>(to - from));
-  };
-  if (space == end) return {{}, view(begin, end), true};
-  return {view(begin, space), view(space + 1, end), false};
+  return SplitName(userName);
 }
 
 namespace {

@@ -22,6 +22,9 @@ class IndexKey {
   IndexKey() = default;
   // A key over `text`, whose byte text[-1] holds its length.
   explicit IndexKey(const char* text);
+  // The same key, its number already found by the caller.
+  IndexKey(const char* text, std::uint64_t prefix)
+      : text_(text), prefix_(prefix) {}
 
   std::string_view text() const {
     return std::string_view(text_, static_cast<unsigned char>(text_[-1]));
@@ -69,6 +72,10 @@ class NameIndex {
   // Throws RunError "Out of string space" when the key storage is used up
   // or the key is longer than 255 bytes, which no stored name gives.
   void setEntry(int i, std::string_view keyText, float record);
+  // Sets entry i to the sort key of the stored name `userName` (SortKey)
+  // and `record`, the key spelled straight into the storage. Throws as
+  // setEntry does.
+  void setNameEntry(int i, std::string_view userName, float record);
 
   // Forgets every key; the tables keep their size.
   void clear();
@@ -78,6 +85,8 @@ class NameIndex {
   std::int32_t entryCount = 0;
 
  private:
+  // keyStorageSize_ bytes for the keys, and room behind them for the zeros
+  // that follow the last key.
   std::unique_ptr<char[]> keyStorage_;
   std::size_t keyStorageSize_ = 0;
   std::size_t keyStorageUsed_ = 0;

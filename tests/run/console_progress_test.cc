@@ -82,6 +82,56 @@ TEST_F(ConsoleProgressTest, CountersPastSevenDigitsTakeTheExponentForm) {
             "\rReading Record 1.234568E+07 ");
 }
 
+// The counter's statement as its items write it, one by one.
+void CounterByItems(PrintChannel& console, std::int32_t recordNumber) {
+  console.moveToColumnOne();
+  console.printText("Reading Record");
+  console.printNumber(recordNumber);
+  console.endStatement();
+}
+
+TEST_F(ConsoleProgressTest, CounterGivesTheBytesAndWritesOfItsItems) {
+  // Runs over every step to one digit more, from every column a line can
+  // be left at, and jumps that spell the number afresh.
+  struct Case {
+    std::int32_t first;
+    std::int32_t last;
+  } cases[] = {
+      {1, 130},          {995, 1005},        {9990, 10010}, {99995, 100005},
+      {999995, 1000005}, {9999990, 9999999}, {42, 42},      {7, 7}};
+  for (bool smartTerminal : {false, true}) {
+    for (int startColumn = 0; startColumn <= 80; ++startColumn) {
+      SCOPED_TRACE(::testing::Message()
+                   << "smart " << smartTerminal << ", column " << startColumn);
+      MemorySink expected;
+      MemorySink shown;
+      PrintChannel byItems = PrintChannel::Console(expected, smartTerminal);
+      PrintChannel counted = PrintChannel::Console(shown, smartTerminal);
+      byItems.column = startColumn;
+      counted.column = startColumn;
+      ConsoleProgress progress(counted);
+      for (const auto& c : cases) {
+        for (std::int32_t n = c.first; n <= c.last; ++n) {
+          CounterByItems(byItems, n);
+          progress.recordRead(n);
+          ASSERT_EQ(counted.column, byItems.column) << n;
+        }
+      }
+      EXPECT_EQ(shown.bytes, expected.bytes);
+      EXPECT_EQ(shown.writes, expected.writes);
+    }
+  }
+}
+
+TEST_F(ConsoleProgressTest, APendingAbortComesBeforeTheCounter) {
+  PrintChannel console = PrintChannel::Console(sink, true);
+  ConsoleProgress progress(console);
+  progress.recordRead(1);
+  ProcessAbortMark().mark(2);
+  EXPECT_THROW(progress.recordRead(2), AbortRequest);
+  EXPECT_EQ(sink.bytes, "\rReading Record 1 ");
+}
+
 TEST_F(ConsoleProgressTest, LeavesThePassLineOpenOnTheConsole) {
   for (const char* keys : {"", "A", "CBA"}) {
     SCOPED_TRACE(keys);
