@@ -74,15 +74,26 @@ void PrintChannel::printComposedLineElsewhere(std::string_view line) {
 }
 
 void PrintChannel::writeFullBlock() {
-  // Should a write fail, the bytes behind the block are lost with it, as
-  // when the block fills in the middle of an item.
   do {
+    // Should a write fail, the bytes behind the block are lost with it, as
+    // when the block fills in the middle of an item; the block itself as
+    // flush loses it.
+    const std::size_t start = blockStart_;
     const std::size_t rest = blockUsed_ - kFileBufferSize;
     blockUsed_ = kFileBufferSize;
-    flush();
-    std::memmove(block_.data(), block_.data() + kFileBufferSize, rest);
+    if (earlier_ != nullptr) earlier_->flush();
+    blockStart_ = 0;
+    blockUsed_ = 0;
+    sink_->write(std::string_view(block_.data() + start, kFileBufferSize));
+    blockStart_ = start + kFileBufferSize;
     blockUsed_ = rest;
   } while (blockUsed_ >= kFileBufferSize);
+  // The last place leaves room for a whole block and the compose room
+  // behind it; past it the rest goes back to the front.
+  if (blockStart_ > (kBlockPlaces - 1) * kFileBufferSize) {
+    std::memmove(block_.data(), block_.data() + blockStart_, blockUsed_);
+    blockStart_ = 0;
+  }
 }
 
 void PrintChannel::printNumber(std::int16_t value) {
@@ -278,8 +289,8 @@ void PrintChannel::emitLineEnd() {
     return;
   }
   if (blockUsed_ + 2 < kFileBufferSize) {
-    block_[blockUsed_++] = '\r';
-    block_[blockUsed_++] = '\n';
+    std::memcpy(blockEnd(), kLineEnd.data(), 2);
+    blockUsed_ += 2;
     return;
   }
   emit(kLineEnd);
@@ -293,13 +304,13 @@ void PrintChannel::emit(std::string_view bytes) {
   // A disk file is written in blocks of 512 bytes, one each time the block
   // fills. Most items fit in what is left of the block.
   if (bytes.size() < kFileBufferSize - blockUsed_) {
-    std::memcpy(block_.data() + blockUsed_, bytes.data(), bytes.size());
+    std::memcpy(blockEnd(), bytes.data(), bytes.size());
     blockUsed_ += bytes.size();
     return;
   }
   while (!bytes.empty()) {
     std::size_t n = std::min(bytes.size(), kFileBufferSize - blockUsed_);
-    std::memcpy(block_.data() + blockUsed_, bytes.data(), n);
+    std::memcpy(blockEnd(), bytes.data(), n);
     blockUsed_ += n;
     bytes.remove_prefix(n);
     if (blockUsed_ == kFileBufferSize) flush();
@@ -312,9 +323,11 @@ void PrintChannel::flush() {
   if (blockUsed_ > 0) {
     if (earlier_ != nullptr) earlier_->flush();
     // Emptied before the write: nothing is retried when it fails.
-    std::size_t used = blockUsed_;
+    const std::size_t start = blockStart_;
+    const std::size_t used = blockUsed_;
+    blockStart_ = 0;
     blockUsed_ = 0;
-    sink_->write(std::string_view(block_.data(), used));
+    sink_->write(std::string_view(block_.data() + start, used));
   }
   deliverPending();
 }

@@ -88,7 +88,7 @@ class PrintChannel {
   // behind the bytes the block holds, so that a line laid out there joins
   // the block without a copy; it moves as the block fills.
   std::span<char> composeRoom() {
-    return std::span<char>(block_.data() + blockUsed_, kComposedLineSize);
+    return std::span<char>(blockEnd(), kComposedLineSize);
   }
   // File channels only: `bytes` as printText would write them, with
   // `columnAfter` the column they leave, already counted by the caller.
@@ -123,12 +123,12 @@ class PrintChannel {
   static constexpr std::size_t kLaidOutSize = 1024;
   char* beginLaidOut() {
     beginItem();
-    return block_.data() + blockUsed_;
+    return blockEnd();
   }
   void endLaidOut(const char* end) {
     column = 0;
     statementOpen_ = false;
-    takeLaidOut(static_cast<std::size_t>(end - (block_.data() + blockUsed_)));
+    takeLaidOut(static_cast<std::size_t>(end - blockEnd()));
   }
 
   // Delivers what the channel still holds. Does not close the sink.
@@ -175,8 +175,13 @@ class PrintChannel {
   void emit(std::string_view bytes);
   // True when `bytes` were laid out in the compose room of a disk file.
   bool laidInBlock(std::string_view bytes) const {
-    return blockWrites_ && bytes.data() == block_.data() + blockUsed_ &&
+    return blockWrites_ && bytes.data() == blockEnd() &&
            bytes.size() <= kComposedLineSize;
+  }
+  // Right behind the block's last byte.
+  char* blockEnd() { return block_.data() + blockStart_ + blockUsed_; }
+  const char* blockEnd() const {
+    return block_.data() + blockStart_ + blockUsed_;
   }
   // The block takes the `size` bytes laid out behind it.
   void takeLaidOut(std::size_t size) {
@@ -186,7 +191,7 @@ class PrintChannel {
     }
   }
   // The block's first 512 bytes go to the sink, as often as it holds them;
-  // what lies behind them starts the next block.
+  // what lies behind them starts the next block, where it lies.
   void writeFullBlock();
   void emitLineEnd();
   void deliverPending();
@@ -205,12 +210,20 @@ class PrintChannel {
   // A disk file collects its bytes in `block_`; every other channel in
   // `pending_` until the item or statement ends.
   bool blockWrites_;
+  // The block starts at `blockStart_` in `block_`, a multiple of 512: a
+  // full block is written where it lies and the next one starts behind it,
+  // so that the bytes laid out past a block's end are moved back to the
+  // front only once every kBlockPlaces blocks.
+  std::size_t blockStart_ = 0;
   std::size_t blockUsed_ = 0;
   PendingBytes pending_;
-  // The block, then the compose room behind its last byte. Every other
-  // channel keeps `blockUsed_` at 0 and lays out its lines at the start.
-  std::array<char, kFileBufferSize + std::max(kComposedLineSize, kLaidOutSize)>
-      block_;
+  static constexpr std::size_t kRoomBehind =
+      std::max(kComposedLineSize, kLaidOutSize);
+  static constexpr std::size_t kBlockPlaces = 8;
+  // The places of the block, then the compose room behind the last one's
+  // end. Every other channel keeps `blockStart_` and `blockUsed_` at 0 and
+  // lays out its lines at the start.
+  std::array<char, kBlockPlaces * kFileBufferSize + kRoomBehind> block_;
 };
 
 }  // namespace rollcall

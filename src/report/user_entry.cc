@@ -157,17 +157,26 @@ struct EntryLayout {
     std::memcpy(&word, bytes, 8);
     return word;
   }
-  // To the 0-based column `target`, below kPadding, as tabTo goes: after a
-  // line end when the line is already past it.
-  [[gnu::always_inline]] void tabTo(int target) {
-    if (column > target) [[unlikely]] {
-      std::memcpy(out, "\r\n", 2);
-      out += 2;
-      column = 0;
+  // To the 0-based column `Target`, below kPadding, as tabTo goes: after a
+  // line end when the line is already past it. `Room` spaces are stored
+  // when they are enough, as they are after the fixed labels of the line;
+  // a text with a carriage return leaves the column anywhere.
+  template <int Target, int Room>
+  [[gnu::always_inline]] void tabTo() {
+    static_assert(Target < static_cast<int>(kPadding) &&
+                  Room <= static_cast<int>(kPadding));
+    if (static_cast<unsigned>(Target - column) > Room) [[unlikely]] {
+      if (column > Target) {
+        std::memcpy(out, "\r\n", 2);
+        out += 2;
+        column = 0;
+      }
+      std::memcpy(out, kSpaces.data(), kPadding);
+    } else {
+      std::memcpy(out, kSpaces.data(), Room);
     }
-    std::memcpy(out, kSpaces.data(), kPadding);
-    out += target - column;
-    column = target;
+    out += Target - column;
+    column = Target;
   }
   // A number item: the sign ('-', or a space), the digits and a space.
   // Eight digits are spelled at once in a word, one digit a byte, the most
@@ -176,17 +185,36 @@ struct EntryLayout {
     const std::uint32_t magnitude = value < 0
                                         ? 0u - static_cast<std::uint32_t>(value)
                                         : static_cast<std::uint32_t>(value);
-    out[0] = value < 0 ? '-' : ' ';
+    const char sign = value < 0 ? '-' : ' ';
+    if (magnitude < 100000) [[likely]] {
+      // Most counters: the sign, five digits and the space in one word.
+      // The digits from magnitude / 10^4 in fixed point of 32 fraction
+      // bits: the first in its whole part, then a pair from each of the
+      // fraction's next two multiplications by 100 (exact for every value
+      // below 10^5).
+      std::uint64_t fixed = std::uint64_t{magnitude} * 429497;
+      const std::uint64_t first = fixed >> 32 | '0';
+      fixed = (fixed & 0xFFFFFFFF) * 100;
+      const std::uint64_t second = DigitPair(fixed >> 32);
+      fixed = (fixed & 0xFFFFFFFF) * 100;
+      const std::uint64_t third = DigitPair(fixed >> 32);
+      const std::uint64_t digits =
+          first | second << 8 | third << 24 | std::uint64_t{' '} << 40;
+      // Zero has one digit: its last byte is counted as if it were not 0.
+      const int leadingZeros =
+          std::countr_zero((digits ^ 0x3030303030) | 1ull << 32) / 8;
+      const std::uint64_t word =
+          digits >> 8 * leadingZeros << 8 | static_cast<unsigned char>(sign);
+      std::memcpy(out, &word, 8);
+      out += 7 - leadingZeros;
+      column += 7 - leadingZeros;
+      return;
+    }
+    out[0] = sign;
     char* digits = out + 1;
     std::uint64_t low;
     int lowSize = 8;
-    if (magnitude < 10000) {
-      // Most counters: four digits in the word's low half.
-      low = FourDigitBytes(magnitude);
-      const int leadingZeros = std::countr_zero(low | 1ull << 24) / 8;
-      lowSize = 4 - leadingZeros;
-      low >>= 8 * leadingZeros;
-    } else if (magnitude < 100000000) [[likely]] {
+    if (magnitude < 100000000) [[likely]] {
       low = DigitBytes(magnitude);
       // Zero has one digit: its last byte is counted as if it were not 0.
       const int leadingZeros = std::countr_zero(low | 1ull << 56) / 8;
@@ -211,15 +239,12 @@ struct EntryLayout {
     out = end;
   }
 
-  // The four decimal digits of `value` (below 10^4), as DigitBytes spells
-  // each half of its eight.
-  static std::uint64_t FourDigitBytes(std::uint32_t value) {
+  // The two digits of `value` (below 100), the first in the low byte.
+  static std::uint16_t DigitPair(std::uint64_t value) {
     static_assert(std::endian::native == std::endian::little);
-    std::uint64_t v = value;
-    std::uint64_t q = v * 10486 >> 20;
-    v = (v - q * 100) << 16 | q;
-    q = (v * 103 >> 10) & 0x000F000F;
-    return (v - q * 10) << 8 | q;
+    std::uint16_t pair;
+    std::memcpy(&pair, kDigitPairs.data() + 2 * value, 2);
+    return pair;
   }
   // The eight decimal digits of `value` (below 10^8) with leading zeros,
   // as the values 0 to 9 in the bytes of a word in memory order: halves of
@@ -247,31 +272,31 @@ void LayOutEntry(const UserRecordView& record, PrintChannel& report) {
   EntryLayout line{report.beginLaidOut(), 0};
   line.lineBreak(kEntryStart, 11);
   line.text(record.userName);
-  line.tabTo(39);
+  line.tabTo<39, 32>();
   line.label("Security Level:");
   line.number(record.securityLevel);
   line.lineBreak("\r\n \r\n Phone: ", 8);
   line.text(record.phone);
-  line.tabTo(22);
+  line.tabTo<22, 16>();
   line.label("Address: ");
   line.text(record.address);
-  line.tabTo(61);
+  line.tabTo<61, 32>();
   line.lineBreak("Password: ********\r\n Last on: ", 10);
   line.text(record.lastOn);
-  line.tabTo(23);
+  line.tabTo<23, 16>();
   line.label("Times on:");
   line.number(record.timesOn);
-  line.tabTo(38);
+  line.tabTo<38, 8>();
   line.label("Birth date: ");
   line.lastText(record.birthDate);
   line.lineBreak("\r\n Uploads:", 9);
   line.number(record.uploads);
-  line.tabTo(23);
+  line.tabTo<23, 16>();
   line.label("Downloads:");
   line.number(record.downloads);
   line.lineBreak("\r\n K Uploaded:", 12);
   line.number(record.kUploaded);
-  line.tabTo(23);
+  line.tabTo<23, 8>();
   line.label("K Downloaded:");
   line.number(record.kDownloaded);
   line.lineBreak("\r\n", 0);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/abort_signal.h"
+#include "platform/run_error.h"
 #include "print/composed_line.h"
 #include "support/memory_sink.h"
 
@@ -328,6 +330,65 @@ TEST(PrintChannelTest, FileIsWrittenInBlocksOf512) {
   EXPECT_EQ(sink.writes[1], std::string(512, 'a'));
   file.flush();
   EXPECT_EQ(sink.bytes.size(), 1102u);
+}
+
+// The block's start walks along the channel's room and the bytes behind it
+// go back to the front now and then: runs laid out behind the block, of
+// every size up to the room's, and items copied in, still leave the file in
+// blocks of 512, in order. A write that fails, wherever the block stands,
+// loses that block and what lay behind it, and the next block starts
+// afresh.
+TEST(PrintChannelTest, FileBlocksWhereverTheBlockStands) {
+  struct FailingSink : MemorySink {
+    void write(std::string_view data) override {
+      if (calls++ == failAt) throw RunError("Disk full");
+      MemorySink::write(data);
+    }
+    int failAt = -1;
+    int calls = 0;
+  };
+  for (int failAt : {-1, 0, 3, 6, 7, 8, 9, 15, 16, 17, 40, 41}) {
+    SCOPED_TRACE(failAt);
+    FailingSink sink;
+    sink.failAt = failAt;
+    PrintChannel file = PrintChannel::File(sink);
+    std::string expected;
+    std::string held;  // in the channel, not yet written
+    int writes = 0;
+    for (std::size_t i = 0; i < 300; ++i) {
+      const char fill = static_cast<char>('a' + i % 26);
+      std::string bytes;
+      try {
+        if (i % 3 == 2) {
+          bytes = std::string(i % 7 * 90 + 1, fill) + "\r\n\r\n";
+          file.printText(std::string_view(bytes).substr(0, bytes.size() - 2));
+          file.endLine();
+        } else {
+          const std::size_t size = i * 389 % PrintChannel::kLaidOutSize + 1;
+          bytes = std::string(size - 1, fill) + "\n";
+          char* room = file.beginLaidOut();
+          bytes.copy(room, bytes.size());
+          file.endLaidOut(room + bytes.size());
+        }
+      } catch (const RunError&) {
+      }
+      held += bytes;
+      while (held.size() >= 512) {
+        if (writes++ == failAt) {
+          held.clear();
+          break;
+        }
+        expected += held.substr(0, 512);
+        held.erase(0, 512);
+      }
+      ASSERT_EQ(sink.bytes, expected) << i;
+    }
+    for (const std::string& write : sink.writes) {
+      EXPECT_EQ(write.size(), 512u);
+    }
+    file.flush();
+    EXPECT_EQ(sink.bytes, expected + held);
+  }
 }
 
 TEST(PrintChannelTest, CharacterDeviceFileGetsEveryStatementAtItsEnd) {

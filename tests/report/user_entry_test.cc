@@ -171,11 +171,11 @@ OnDisk PrintOnDisk(const UserRecord& record, std::size_t before,
 TEST(UserEntryTest, LaidOutOnADiskFileAsItemByItem) {
   std::vector<std::pair<std::string, UserRecord>> records;
   for (std::int32_t n :
-       {0,         1,         9,          10,        99,
-        100,       999,       1000,       9999,      10000,
-        99999,     100000,    9999999,    10000000,  99999999,
-        100000000, 999999999, 1000000000, INT32_MAX, INT32_MIN,
-        -1,        -9999,     -10000,     -99999999, -100000000}) {
+       {0,          1,         9,        10,        99,        100,
+        999,        1000,      9999,     10000,     99999,     100000,
+        9999999,    10000000,  99999999, 100000000, 999999999, 1000000000,
+        INT32_MAX,  INT32_MIN, -1,       -9999,     -10000,    -99999999,
+        -100000000, 12345,     -54321,   90817,     10001,     -99999}) {
     const auto level = static_cast<std::int16_t>(n);
     records.emplace_back("numbers " + std::to_string(n),
                          DecodeUserRecord(JohnDoe()
