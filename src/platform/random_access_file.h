@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,24 +47,27 @@ class RandomAccessFile {
     readAt(offset, out);
   }
 
-  // The `size` bytes from `offset` on will be read soon: where they lie in
-  // what the file holds in memory, the memory may start bringing them in.
-  // Only a hint, with no effect on any result.
-  void expect(std::int64_t offset, std::size_t size) {
+  // The `Size` bytes from `offset` on will be read soon (readSmallAt):
+  // where they lie in what the file holds in memory, the memory may start
+  // bringing them in. Only a hint, with no effect on any result.
+  template <std::size_t Size>
+  void expect(std::int64_t offset) {
+    static_assert(Size > 0 && Size != std::dynamic_extent);
     const std::uint64_t skip = static_cast<std::uint64_t>(offset - heldAt_);
-    if (skip >= heldSize_) return;
-    const char* first = held_ + skip;
-    const char* end = held_ + heldSize_;
-    if (static_cast<std::size_t>(end - first) > size) end = first + size;
-    // Every cache line the bytes touch, the first from its start: the bytes
-    // rarely begin on a line's boundary.
+    if (skip >= heldSize_ || heldSize_ - skip < Size) return;
+    // Every cache line the bytes touch: a line's step at a time from the
+    // first byte, and the last byte's line, which the steps miss where the
+    // bytes do not begin on a line's boundary.
     constexpr std::size_t kLine = 64;
-    const std::size_t intoLine =
-        reinterpret_cast<std::uintptr_t>(first) % kLine;
-    for (const char* at = first - std::min<std::size_t>(skip, intoLine);
-         at < end; at += kLine) {
-      __builtin_prefetch(at);
+    const char* first = held_ + skip;
+    for (std::size_t at = 0; at < Size; at += kLine) {
+      __builtin_prefetch(first + at);
     }
+    if constexpr (Size % kLine != 1) __builtin_prefetch(first + Size - 1);
+    // Without it the compiler takes a function of prefetches alone, once
+    // inlined into its callers, for one without effect and drops their
+    // calls; the fence costs no instruction.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
   }
 
  protected:

@@ -80,7 +80,7 @@ class UserFile {
   // effect on any result.
   void expectRecord(std::int32_t n) {
     if (n < 1) return;
-    file_->expect(RecordOffset(n), record_layout::kFieldBytes);
+    file_->expect<record_layout::kFieldBytes>(RecordOffset(n));
   }
 
  private:
