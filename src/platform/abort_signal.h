@@ -66,14 +66,22 @@ class AbortMark {
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+namespace abort_signal_internal {
+// Constant-initialized, so a signal handler may reach it at any moment.
+extern AbortMark gProcessAbortMark;
+}  // namespace abort_signal_internal
+
 // The process's one mark, which its signal handlers mark.
-AbortMark& ProcessAbortMark() noexcept;
+inline AbortMark& ProcessAbortMark() noexcept {
+  return abort_signal_internal::gProcessAbortMark;
+}
 
 // The signal that a terminal's Ctrl-C raises: the first abort key.
 extern const int kAbortKeySignal;
 
 // Looks for an abort on the process's mark: for the waits below the print
-// statements (a pending printer write, a retry) that must end at an abort.
-void LookForAbort();
+// statements (a pending printer write, a retry) that must end at an abort,
+// and for every record read. Inline: one load on the way.
+inline void LookForAbort() { ProcessAbortMark().lookFor(); }
 
 }  // namespace rollcall

@@ -54,21 +54,9 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
   readFromFile(offset, out);
 }
 
-void PosixFile::expect(std::int64_t offset, std::size_t size) {
-  const std::int64_t skip = offset - aheadOffset_;
-  if (skip < 0 || skip >= static_cast<std::int64_t>(aheadSize_)) return;
-  const std::size_t end =
-      std::min(aheadSize_, static_cast<std::size_t>(skip) + size);
-  // Every cache line the bytes touch, the first from its start: the bytes
-  // rarely begin on a line's boundary.
-  constexpr std::size_t kLine = 64;
-  const auto first = static_cast<std::size_t>(skip);
-  const std::size_t intoLine =
-      reinterpret_cast<std::uintptr_t>(ahead_.get() + first) % kLine;
-  for (std::size_t at = first - std::min(first, intoLine); at < end;
-       at += kLine) {
-    __builtin_prefetch(ahead_.get() + at);
-  }
+void PosixFile::holdAhead() {
+  holdInMemory(ahead_.get(), aheadOffset_, aheadSize_,
+               guard_ ? &*guard_ : nullptr);
 }
 
 void PosixFile::releaseAhead() {
@@ -76,6 +64,7 @@ void PosixFile::releaseAhead() {
   ahead_.reset();
   aheadCapacity_ = 0;
   aheadSize_ = 0;
+  holdAhead();
 }
 
 bool PosixFile::mapAhead(std::size_t size) {
@@ -100,12 +89,14 @@ bool PosixFile::mapAhead(std::size_t size) {
   }
   aheadOffset_ = 0;
   aheadSize_ = size;
+  holdAhead();
   return true;
 }
 
 void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   if (guard_) releaseAhead();
   aheadSize_ = 0;
+  holdAhead();
   if (offset < 0 || size == 0) return;
   // A large stretch from the start (the whole user file, for the report
   // pass) is mapped rather than copied: its pages are the host's cached
@@ -141,6 +132,7 @@ void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   readFromFile(offset, std::span<char>(ahead_.get(), size));
   aheadOffset_ = offset;
   aheadSize_ = size;
+  holdAhead();
 }
 
 void PosixFile::readFromFile(std::int64_t offset, std::span<char> out) {

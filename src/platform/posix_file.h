@@ -22,7 +22,6 @@ class PosixFile : public RandomAccessFile {
   std::int64_t length() override;
   void readAt(std::int64_t offset, std::span<char> out) override;
   void readAhead(std::int64_t offset, std::size_t size) override;
-  void expect(std::int64_t offset, std::size_t size) override;
 
  private:
   // One positioned read after another until `out` is full or the file
@@ -33,6 +32,9 @@ class PosixFile : public RandomAccessFile {
   bool mapAhead(std::size_t size);
   // Forgets the bytes read ahead and gives back their memory.
   void releaseAhead();
+  // Shows the bytes read ahead, as they are now, to the reads served
+  // without a call.
+  void holdAhead();
 
   // Gives back the bytes read ahead: mapped ones (`mapped` of them) to the
   // host, the others to malloc.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+
+#include "platform/mapping_guard.h"
 
 namespace rollcall {
 
@@ -27,10 +31,63 @@ class RandomAccessFile {
   // default nothing is read ahead. Throws RunError on a read fault.
   virtual void readAhead(std::int64_t /*offset*/, std::size_t /*size*/) {}
 
-  // The `size` bytes from `offset` on will be read soon: where they lie in
-  // what was read ahead, the memory may start bringing them in. Only a
-  // hint, with no effect on any result.
-  virtual void expect(std::int64_t /*offset*/, std::size_t /*size*/) {}
+  // Reads as readAt does, a few bytes at a time: a record's every read in a
+  // pass over the file. Where the bytes lie in what the file holds in
+  // memory they are copied here, with no call; otherwise, or where the
+  // mapping they were copied from has faulted meanwhile, readAt reads them.
+  template <std::size_t Size>
+  void readSmallAt(std::int64_t offset, std::span<char, Size> out) {
+    static_assert(Size != std::dynamic_extent);
+    const std::uint64_t skip = static_cast<std::uint64_t>(offset - heldAt_);
+    if (skip < heldSize_ && heldSize_ - skip >= Size) {
+      std::memcpy(out.data(), held_ + skip, Size);
+      // After the copy: a fault it met has been handled by now.
+      if (heldGuard_ == nullptr || !heldGuard_->faulted()) return;
+    }
+    readAt(offset, out);
+  }
+
+  // The `Size` bytes from `offset` on will be read soon (readSmallAt):
+  // where they lie in what the file holds in memory, the memory may start
+  // bringing them in. Only a hint, with no effect on any result.
+  template <std::size_t Size>
+  void expect(std::int64_t offset) {
+    static_assert(Size > 0 && Size != std::dynamic_extent);
+    const std::uint64_t skip = static_cast<std::uint64_t>(offset - heldAt_);
+    if (skip >= heldSize_ || heldSize_ - skip < Size) return;
+    // Every cache line the bytes touch: a line's step at a time from the
+    // first byte, and the last byte's line, which the steps miss where the
+    // bytes do not begin on a line's boundary.
+    constexpr std::size_t kLine = 64;
+    const char* first = held_ + skip;
+    for (std::size_t at = 0; at < Size; at += kLine) {
+      __builtin_prefetch(first + at);
+    }
+    if constexpr (Size % kLine != 1) __builtin_prefetch(first + Size - 1);
+    // Without it the compiler takes a function of prefetches alone, once
+    // inlined into its callers, for one without effect and drops their
+    // calls; the fence costs no instruction.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+
+ protected:
+  // The file's bytes from `offset` on that it holds in memory, `size` of
+  // them (none by default), for readSmallAt and expect. `guard` guards
+  // them where they are a mapping of the file itself; null where they are
+  // a copy the file keeps. Set again whenever they change.
+  void holdInMemory(const char* bytes, std::int64_t offset, std::size_t size,
+                    const MappingGuard* guard) {
+    held_ = bytes;
+    heldAt_ = offset;
+    heldSize_ = size;
+    heldGuard_ = guard;
+  }
+
+ private:
+  const char* held_ = nullptr;
+  std::int64_t heldAt_ = 0;
+  std::size_t heldSize_ = 0;
+  const MappingGuard* heldGuard_ = nullptr;
 };
 
 }  // namespace rollcall

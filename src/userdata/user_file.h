@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/abort_signal.h"
 #include "platform/file_system.h"
 #include "platform/random_access_file.h"
 #include "userdata/user_record.h"
@@ -39,12 +40,35 @@ class UserFile {
   // Reads the fields of record n (from 1) for the report, as readRecord
   // would give them. The texts lie in the file's own buffer and hold until
   // the next read. Throws as readRecord does.
-  UserRecordView readRecordView(std::int32_t n);
+  // Inline, as readUserName is: the passes make one such read a record.
+  UserRecordView readRecordView(std::int32_t n) {
+    using namespace record_layout;
+    LookForAbort();
+    if (n < 1) ThrowBadRecordNumber();
+    // Only the bytes that hold the fields: the rest of the record is read
+    // by nothing, and a field reads the same from its bytes alone, zeros
+    // past the file's end included.
+    const std::span<char, kFieldBytes> fields(bytes_.data(), kFieldBytes);
+    file_->readSmallAt(RecordOffset(n), fields);
+    return ViewUserRecord(fields);
+  }
 
   // Reads only the name of record n (from 1), for the index pass: the
   // userName text as readRecord would give it. The view lies in the file's
   // own buffer and holds until the next read. Throws as readRecord does.
-  std::string_view readUserName(std::int32_t n);
+  std::string_view readUserName(std::int32_t n) {
+    using namespace record_layout;
+    LookForAbort();
+    if (n < 1) ThrowBadRecordNumber();
+    // The length byte and the text area, which lie first in the record.
+    static_assert(kUserNameLength == 0 && kUserNameText == 1);
+    constexpr std::size_t kNameBytes = kUserNameText + kUserNameWidth;
+    file_->readSmallAt(RecordOffset(n),
+                       std::span<char, kNameBytes>(bytes_.data(), kNameBytes));
+    std::size_t length = static_cast<unsigned char>(bytes_[kUserNameLength]);
+    if (length > kUserNameWidth) length = kUserNameWidth;
+    return std::string_view(bytes_.data() + kUserNameText, length);
+  }
 
   // Records `first` to `last` (from 1) are read next: the file may read
   // them at once and serve their reads from memory. The results are those
@@ -54,9 +78,19 @@ class UserFile {
   // The fields of record n (from 1) will be read soon (readRecordView): a
   // hint that lets the memory bring them in while other work goes on. No
   // effect on any result.
-  void expectRecord(std::int32_t n);
+  void expectRecord(std::int32_t n) {
+    if (n < 1) return;
+    file_->expect<record_layout::kFieldBytes>(RecordOffset(n));
+  }
 
  private:
+  // RunError "Bad record number".
+  [[noreturn]] static void ThrowBadRecordNumber();
+
+  static std::int64_t RecordOffset(std::int32_t n) {
+    return (std::int64_t{n} - 1) * std::int64_t{record_layout::kRecordSize};
+  }
+
   std::unique_ptr<RandomAccessFile> file_;
   RecordBytes bytes_{};
 };

@@ -27,14 +27,6 @@ std::int32_t Int32At(std::span<const char, Size> bytes, std::size_t offset) {
   return static_cast<std::int32_t>(LittleEndian(bytes, offset, 4));
 }
 
-std::string_view TextIn(std::span<const char, kFieldBytes> bytes,
-                        std::size_t lengthOffset, std::size_t textOffset,
-                        std::size_t width) {
-  std::size_t length = static_cast<unsigned char>(bytes[lengthOffset]);
-  if (length > width) length = width;
-  return std::string_view(bytes.data() + textOffset, length);
-}
-
 void TextAt(Bytes bytes, std::size_t lengthOffset, std::size_t textOffset,
             std::size_t width, std::string& out) {
   std::size_t length = static_cast<unsigned char>(bytes[lengthOffset]);
@@ -43,22 +35,6 @@ void TextAt(Bytes bytes, std::size_t lengthOffset, std::size_t textOffset,
 }
 
 }  // namespace
-
-UserRecordView ViewUserRecord(std::span<const char, kFieldBytes> bytes) {
-  UserRecordView view;
-  view.userName = TextIn(bytes, kUserNameLength, kUserNameText, kUserNameWidth);
-  view.address = TextIn(bytes, kAddressLength, kAddressText, kAddressWidth);
-  view.lastOn = std::string_view(bytes.data() + kLastOn, kFixedTextWidth);
-  view.phone = TextIn(bytes, kPhoneLength, kPhoneText, kPhoneWidth);
-  view.birthDate = std::string_view(bytes.data() + kBirthDate, kFixedTextWidth);
-  view.securityLevel = Int16At(bytes, kSecurityLevel);
-  view.uploads = Int32At(bytes, kUploads);
-  view.downloads = Int32At(bytes, kDownloads);
-  view.kUploaded = Int32At(bytes, kKUploaded);
-  view.kDownloaded = Int32At(bytes, kKDownloaded);
-  view.timesOn = Int16At(bytes, kTimesOn);
-  return view;
-}
 
 void DecodeUserRecordInto(Bytes bytes, UserRecord& record) {
   TextAt(bytes, kUserNameLength, kUserNameText, kUserNameWidth,

@@ -111,10 +111,52 @@ struct UserRecordView {
   std::int16_t timesOn = 0;
 };
 
+namespace user_record_internal {
+
+inline std::uint32_t LittleEndianAt(const char* bytes, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) {
+    value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  }
+  return value;
+}
+
+inline std::string_view TextAt(const char* bytes, std::size_t lengthOffset,
+                               std::size_t textOffset, std::size_t width) {
+  std::size_t length = static_cast<unsigned char>(bytes[lengthOffset]);
+  if (length > width) length = width;
+  return std::string_view(bytes + textOffset, length);
+}
+
+}  // namespace user_record_internal
+
 // The fields of a record from its first bytes, those that hold every field,
-// as DecodeUserRecord gives them; the texts lie in `bytes`.
-UserRecordView ViewUserRecord(
-    std::span<const char, record_layout::kFieldBytes> bytes);
+// as DecodeUserRecord gives them; the texts lie in `bytes`. Inline: the
+// report pass views every record it prints.
+inline UserRecordView ViewUserRecord(
+    std::span<const char, record_layout::kFieldBytes> bytes) {
+  using namespace record_layout;
+  using user_record_internal::LittleEndianAt;
+  using user_record_internal::TextAt;
+  const char* at = bytes.data();
+  UserRecordView view;
+  view.userName = TextAt(at, kUserNameLength, kUserNameText, kUserNameWidth);
+  view.address = TextAt(at, kAddressLength, kAddressText, kAddressWidth);
+  view.lastOn = std::string_view(at + kLastOn, kFixedTextWidth);
+  view.phone = TextAt(at, kPhoneLength, kPhoneText, kPhoneWidth);
+  view.birthDate = std::string_view(at + kBirthDate, kFixedTextWidth);
+  view.securityLevel =
+      static_cast<std::int16_t>(LittleEndianAt(at + kSecurityLevel, 2));
+  view.uploads = static_cast<std::int32_t>(LittleEndianAt(at + kUploads, 4));
+  view.downloads =
+      static_cast<std::int32_t>(LittleEndianAt(at + kDownloads, 4));
+  view.kUploaded =
+      static_cast<std::int32_t>(LittleEndianAt(at + kKUploaded, 4));
+  view.kDownloaded =
+      static_cast<std::int32_t>(LittleEndianAt(at + kKDownloaded, 4));
+  view.timesOn = static_cast<std::int16_t>(LittleEndianAt(at + kTimesOn, 2));
+  return view;
+}
 
 // Decodes 315 bytes; any content is accepted.
 UserRecord DecodeUserRecord(

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -40,6 +41,14 @@ class PosixFileTest : public ::testing::Test {
     return out;
   }
 
+  // A read as each pass reads a record: the name's bytes, or the fields'.
+  template <std::size_t Size>
+  static std::string readSmall(PosixFile& file, std::int64_t offset) {
+    std::string out(Size, '#');
+    file.readSmallAt(offset, std::span<char, Size>(out.data(), Size));
+    return out;
+  }
+
   testing::ScopedTempDir dir_;
   fs::path path_;
   std::string bytes_;
@@ -69,6 +78,24 @@ TEST_F(PosixFileTest, ReadsAfterReadingAheadGiveThePlainReadsBytes) {
   // The partial last record: its bytes, then zeros.
   EXPECT_EQ(read(ahead, 2205, 315),
             bytes_.substr(2205) + std::string(115, '\0'));
+}
+
+TEST_F(PosixFileTest, SmallReadsAtTheEdgesOfWhatWasReadAheadAreReadsOfIt) {
+  PosixFile plain = open();
+  PosixFile ahead = open();
+  // Records 2 and 3 ahead: [315, 945). Reads before, across and on each
+  // edge, and past the file's end, which it leaves inside what is read
+  // ahead the second time.
+  const std::int64_t offsets[] = {0,   182, 283, 314, 315,  630,  811,
+                                  812, 914, 915, 945, 2205, 2300, 9000};
+  for (const std::size_t size : {std::size_t{2520}, std::size_t{630}}) {
+    ahead.readAhead(size == 630 ? 315 : 0, size);
+    for (const std::int64_t offset : offsets) {
+      SCOPED_TRACE(offset);
+      EXPECT_EQ(readSmall<134>(ahead, offset), read(plain, offset, 134));
+      EXPECT_EQ(readSmall<31>(ahead, offset), read(plain, offset, 31));
+    }
+  }
 }
 
 TEST_F(PosixFileTest, ReadsOutsideWhatWasReadAheadSeeTheFileAsItIsNow) {
@@ -152,6 +179,29 @@ TEST_F(LargePosixFileTest, ReadsOfARecordsFirstBytesUnderACutAreReadsOfIt) {
   }
   EXPECT_EQ(read(file, 2000 * 315, 134),
             bytes_.substr(2000 * 315, 60) + std::string(74, '\0'));
+}
+
+TEST_F(LargePosixFileTest, SmallReadsUnderACutAreReadsOfIt) {
+  // As the passes read records from the mapping: the first read past the
+  // new end meets the cut while copying, and must give what a read gives,
+  // as must every read after it.
+  for (const std::int64_t first :
+       {std::int64_t{3500 * 315}, std::int64_t{2000 * 315 + 4}}) {
+    SCOPED_TRACE(first);
+    write(bytes_);
+    PosixFile file = open();
+    file.readAhead(0, bytes_.size());
+    EXPECT_EQ(readSmall<134>(file, 1999 * 315), bytes_.substr(1999 * 315, 134));
+    fs::resize_file(path_, 2000 * 315 + 60);
+    PosixFile now = open();
+    for (const std::int64_t offset :
+         {first, std::int64_t{2000 * 315}, std::int64_t{1999 * 315},
+          std::int64_t{0}, std::int64_t{3999 * 315}}) {
+      SCOPED_TRACE(offset);
+      EXPECT_EQ(readSmall<134>(file, offset), read(now, offset, 134));
+      EXPECT_EQ(readSmall<31>(file, offset), read(now, offset, 31));
+    }
+  }
 }
 
 }  // namespace
