@@ -14,16 +14,6 @@ namespace {
 
 constexpr int kSignificantDigits = 7;
 
-// "00" to "99", one pair of digits after the other.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
 std::uint64_t Magnitude(std::int64_t value) {
   return value < 0 ? 0 - static_cast<std::uint64_t>(value)
                    : static_cast<std::uint64_t>(value);

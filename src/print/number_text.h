@@ -15,6 +15,17 @@ namespace rollcall {
 // and for any single-precision text (at most 13 characters).
 using NumberTextBuffer = std::array<char, 24>;
 
+// "00" to "99", one pair of digits after the other: whole numbers are
+// spelled two digits at a time.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // A whole number: its decimal digits without leading zeros, never the
 // exponent form. The view points into `buffer`.
 std::string_view WholeNumberText(std::int64_t value, NumberTextBuffer& buffer);

@@ -9,6 +9,7 @@
 
 #include "print/composed_line.h"
 #include "print/file_column.h"
+#include "print/number_text.h"
 #include "print/print_line.h"
 
 namespace rollcall {
@@ -68,15 +69,6 @@ constexpr std::size_t kLongestEntry = 232 + 5 * (kShortText - 1) + 2 * 7 +
                                       4 * 12 + 7 * 2 + 39 + 22 + 61 + 23 + 38 +
                                       23 + 23 + kPadding;
 static_assert(kLongestEntry <= PrintChannel::kLaidOutSize);
-
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 // The bytes being laid out, with the column of the line so far. Every
 // operation is inline and nothing takes its address, so both stay in
