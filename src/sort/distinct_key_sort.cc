@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -15,7 +16,22 @@ namespace rollcall {
 
 namespace {
 
+// An entry in the sort's scratch: the place of its key in the index's key
+// table, in bytes (its number times the size of a key), so that the passes
+// reach its key without scaling the number first. Entry 0 is never sorted,
+// so 0 is no entry.
 using Entry = std::uint32_t;
+constexpr Entry kKeyBytes = sizeof(IndexKey);
+// The most entries whose places an Entry holds.
+constexpr std::int64_t kMostEntries =
+    std::numeric_limits<Entry>::max() / kKeyBytes - 1;
+static_assert(NameIndex::kLargestCapacity <= kMostEntries);
+
+[[gnu::always_inline]] inline const IndexKey& KeyOf(const IndexKey* key,
+                                                    Entry entry) {
+  return *reinterpret_cast<const IndexKey*>(
+      reinterpret_cast<const char*>(key) + entry);
+}
 
 // The radix passes sort on the prefix 11 bits at a time, the last digit
 // the top 9: six passes for the eight bytes where bytes would take eight.
@@ -48,13 +64,13 @@ void Permute(NameIndex& index, Entry* order, int n) {
     const IndexKey heldKey = key[start];
     const float heldRecord = recordNumber[start];
     int to = start;
-    Entry from = order[start - 1];
+    Entry from = order[start - 1] / kKeyBytes;
     while (from != static_cast<Entry>(start)) {
       key[to] = key[from];
       recordNumber[to] = recordNumber[from];
       order[to - 1] = 0;
       to = static_cast<int>(from);
-      from = order[to - 1];
+      from = order[to - 1] / kKeyBytes;
     }
     key[to] = heldKey;
     recordNumber[to] = heldRecord;
@@ -65,22 +81,31 @@ void Permute(NameIndex& index, Entry* order, int n) {
 // One pass of the radix sort: the entries of `order` into `spare` in the
 // order of digit kDigit of their prefixes, and otherwise as they stood.
 // `place` holds where the entries of each digit value go next. The digit
-// is a constant of the pass, so that its shift is one.
-template <int kDigit>
+// is a constant of the pass, so that its shift is one. The first pass
+// takes the entries in the index's order (kInIndexOrder) and leaves `order`
+// unread.
+template <int kDigit, bool kInIndexOrder>
 void ScatterOnDigit(const IndexKey* key, const Entry* order, Entry* spare,
                     Entry* place, int n) {
+  const auto entryAt = [order](int k) {
+    if constexpr (kInIndexOrder) {
+      return static_cast<Entry>(k + 1) * kKeyBytes;
+    } else {
+      return order[k];
+    }
+  };
   const auto scatter = [&](Entry entry) {
-    spare[place[DigitOf(key[entry].prefix(), kDigit)]++] = entry;
+    spare[place[DigitOf(KeyOf(key, entry).prefix(), kDigit)]++] = entry;
   };
   // Two entries a round: the loop's own steps are a good part of a pass.
   int k = 0;
   for (; k + 2 <= n; k += 2) {
-    const Entry first = order[k];
-    const Entry second = order[k + 1];
+    const Entry first = entryAt(k);
+    const Entry second = entryAt(k + 1);
     scatter(first);
     scatter(second);
   }
-  if (k < n) scatter(order[k]);
+  if (k < n) scatter(entryAt(k));
 }
 
 }  // namespace
@@ -88,6 +113,7 @@ void ScatterOnDigit(const IndexKey* key, const Entry* order, Entry* spare,
 bool SortDistinctKeys(NameIndex& index) {
   const int n = index.entryCount;
   if (n < 2) return true;
+  if (n > kMostEntries) return false;
   const AbortMark& mark = ProcessAbortMark();
   mark.lookFor();
   // Entry numbers, not the keys, are sorted, so the scratch stays at two
@@ -109,7 +135,6 @@ bool SortDistinctKeys(NameIndex& index) {
     [&]<int... kDigit>(std::integer_sequence<int, kDigit...>) {
       (++counts[kDigit][DigitOf(prefix, kDigit)], ...);
     }(std::make_integer_sequence<int, kDigits>{});
-    order[i - 1] = static_cast<Entry>(i);
   }
   mark.lookFor();
 
@@ -117,6 +142,7 @@ bool SortDistinctKeys(NameIndex& index) {
   // from the lowest to the highest. Each pass is stable, so after the last
   // one the entries are in the order of their prefixes. A digit that all
   // keys share leaves the order as it is, and its pass is left out.
+  bool ordered = false;
   const auto pass = [&]<int kDigit>() {
     Counts& place = counts[kDigit];
     if (place[DigitOf(key[1].prefix(), kDigit)] == static_cast<Entry>(n)) {
@@ -128,13 +154,22 @@ bool SortDistinctKeys(NameIndex& index) {
       next += count;
       count = first;
     }
-    ScatterOnDigit<kDigit>(key, order, spare, place.data(), n);
+    if (ordered) {
+      ScatterOnDigit<kDigit, false>(key, order, spare, place.data(), n);
+    } else {
+      ScatterOnDigit<kDigit, true>(key, order, spare, place.data(), n);
+      ordered = true;
+    }
     std::swap(order, spare);
     mark.lookFor();
   };
   [&]<int... kDigit>(std::integer_sequence<int, kDigit...>) {
     (pass.template operator()<kDigit>(), ...);
   }(std::make_integer_sequence<int, kDigits>{});
+  if (!ordered) {
+    // Every key has the same prefix: the index's order it is.
+    for (int k = 0; k < n; ++k) order[k] = static_cast<Entry>(k + 1) * kKeyBytes;
+  }
 
   // Keys with the same prefix are ordered by their whole text; only among
   // them can two keys be equal. A run can be long (all keys might share
@@ -146,22 +181,22 @@ bool SortDistinctKeys(NameIndex& index) {
       untilLook = kComparisonsPerLook;
       mark.lookFor();
     }
-    return KeyGreater(key[b], key[a]);
+    return KeyGreater(KeyOf(key, b), KeyOf(key, a));
   };
   // The prefixes are in order now, so keys that share one are neighbours.
-  std::uint64_t previous = key[order[0]].prefix();
+  std::uint64_t previous = KeyOf(key, order[0]).prefix();
   for (int k = 1; k < n; ++k) {
-    const std::uint64_t prefix = key[order[k]].prefix();
+    const std::uint64_t prefix = KeyOf(key, order[k]).prefix();
     if (prefix != previous) [[likely]] {
       previous = prefix;
       continue;
     }
     const int first = k - 1;
     int end = k + 1;
-    while (end < n && key[order[end]].prefix() == prefix) ++end;
+    while (end < n && KeyOf(key, order[end]).prefix() == prefix) ++end;
     std::sort(order + first, order + end, keyLess);
     for (int j = first + 1; j < end; ++j) {
-      if (key[order[j - 1]] == key[order[j]]) return false;
+      if (KeyOf(key, order[j - 1]) == KeyOf(key, order[j])) return false;
     }
     mark.lookFor();
     // The entry at `end` has another prefix than the run's.
