@@ -34,13 +34,15 @@ void GatheringSink::write(std::string_view bytes) {
     return;
   }
   // Most writes are a statement or an item that fits; the console's
-  // counter, one a record, is a few dozen bytes.
-  if (bytes.size() >= 8 && bytes.size() <= 32) [[likely]] {
-    CopyFew(buffer_.data() + used_, bytes.data(), bytes.size());
-  } else {
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  }
+  // counter, one a record, is a few dozen bytes. The count goes first, so
+  // that the copy is the last step either way and the call keeps no frame.
+  char* to = buffer_.data() + used_;
   used_ += bytes.size();
+  if (bytes.size() >= 8 && bytes.size() <= 32) [[likely]] {
+    CopyFew(to, bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(to, bytes.data(), bytes.size());
 }
 
 void GatheringSink::writeBeyondRoom(std::string_view bytes) {
