@@ -29,8 +29,8 @@ static_assert(NameIndex::kLargestCapacity <= kMostEntries);
 
 [[gnu::always_inline]] inline const IndexKey& KeyOf(const IndexKey* key,
                                                     Entry entry) {
-  return *reinterpret_cast<const IndexKey*>(
-      reinterpret_cast<const char*>(key) + entry);
+  return *reinterpret_cast<const IndexKey*>(reinterpret_cast<const char*>(key) +
+                                            entry);
 }
 
 // The radix passes sort on the prefix 11 bits at a time, the last digit
@@ -134,7 +134,8 @@ bool SortDistinctKeys(NameIndex& index) {
     const std::uint64_t prefix = key[i].prefix();
     [&]<int... kDigit>(std::integer_sequence<int, kDigit...>) {
       (++counts[kDigit][DigitOf(prefix, kDigit)], ...);
-    }(std::make_integer_sequence<int, kDigits>{});
+    }
+    (std::make_integer_sequence<int, kDigits>{});
   }
   mark.lookFor();
 
@@ -165,10 +166,12 @@ bool SortDistinctKeys(NameIndex& index) {
   };
   [&]<int... kDigit>(std::integer_sequence<int, kDigit...>) {
     (pass.template operator()<kDigit>(), ...);
-  }(std::make_integer_sequence<int, kDigits>{});
+  }
+  (std::make_integer_sequence<int, kDigits>{});
   if (!ordered) {
     // Every key has the same prefix: the index's order it is.
-    for (int k = 0; k < n; ++k) order[k] = static_cast<Entry>(k + 1) * kKeyBytes;
+    for (int k = 0; k < n; ++k)
+      order[k] = static_cast<Entry>(k + 1) * kKeyBytes;
   }
 
   // Keys with the same prefix are ordered by their whole text; only among

@@ -76,7 +76,7 @@ std::uint64_t PrefixAt(const char* text) {
 // of the name are read; the last word ends at `end`, overlapping bytes
 // already looked at.
 [[gnu::always_inline]] inline const char* FirstSpace(const char* from,
-                                                      const char* end) {
+                                                     const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     if (end - from >= 8) {
       constexpr std::uint64_t kOnes = 0x0101010101010101;
