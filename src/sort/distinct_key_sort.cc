@@ -108,6 +108,29 @@ void ScatterOnDigit(const IndexKey* key, const Entry* order, Entry* spare,
   if (k < n) scatter(entryAt(k));
 }
 
+// The first k from `from` to n - 1 whose entry order[k] has the prefix of
+// order[k - 1], or n when there is none. Two entries a round, each prefix
+// read once.
+int FirstSharedPrefix(const IndexKey* key, const Entry* order, int from,
+                      int n) {
+  if (from >= n) return n;
+  std::uint64_t previous = KeyOf(key, order[from - 1]).prefix();
+  int k = from;
+  for (; k + 2 <= n; k += 2) {
+    const std::uint64_t first = KeyOf(key, order[k]).prefix();
+    const std::uint64_t second = KeyOf(key, order[k + 1]).prefix();
+    if (first == previous) [[unlikely]] {
+      return k;
+    }
+    if (second == first) [[unlikely]] {
+      return k + 1;
+    }
+    previous = second;
+  }
+  if (k < n && KeyOf(key, order[k]).prefix() == previous) return k;
+  return n;
+}
+
 }  // namespace
 
 bool SortDistinctKeys(NameIndex& index) {
@@ -187,13 +210,8 @@ bool SortDistinctKeys(NameIndex& index) {
     return KeyGreater(KeyOf(key, b), KeyOf(key, a));
   };
   // The prefixes are in order now, so keys that share one are neighbours.
-  std::uint64_t previous = KeyOf(key, order[0]).prefix();
-  for (int k = 1; k < n; ++k) {
+  for (int k = FirstSharedPrefix(key, order, 1, n); k < n;) {
     const std::uint64_t prefix = KeyOf(key, order[k]).prefix();
-    if (prefix != previous) [[likely]] {
-      previous = prefix;
-      continue;
-    }
     const int first = k - 1;
     int end = k + 1;
     while (end < n && KeyOf(key, order[end]).prefix() == prefix) ++end;
@@ -203,7 +221,7 @@ bool SortDistinctKeys(NameIndex& index) {
     }
     mark.lookFor();
     // The entry at `end` has another prefix than the run's.
-    k = end - 1;
+    k = FirstSharedPrefix(key, order, end + 1, n);
   }
 
   mark.lookFor();
