@@ -4,14 +4,45 @@
 
 namespace rollcall {
 
+namespace {
+
+// Copies `size` bytes, 8 to 32 of them, in loads and stores of a fixed size
+// that overlap as far as needed: a call to copy them would cost more than
+// the copy.
+[[gnu::always_inline]] inline void CopyFew(char* to, const char* from,
+                                           std::size_t size) {
+  const auto copyEnds = [&]<std::size_t kPart>() {
+    char head[kPart];
+    char tail[kPart];
+    std::memcpy(head, from, kPart);
+    std::memcpy(tail, from + size - kPart, kPart);
+    std::memcpy(to, head, kPart);
+    std::memcpy(to + size - kPart, tail, kPart);
+  };
+  if (size >= 16) {
+    copyEnds.operator()<16>();
+  } else {
+    copyEnds.operator()<8>();
+  }
+}
+
+}  // namespace
+
 void GatheringSink::write(std::string_view bytes) {
   if (bytes.size() > kCapacity - used_) {
     writeBeyondRoom(bytes);
     return;
   }
-  // Most writes are a statement or an item that fits.
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  // Most writes are a statement or an item that fits; the console's
+  // counter, one a record, is a few dozen bytes. The count goes first, so
+  // that the copy is the last step either way and the call keeps no frame.
+  char* to = buffer_.data() + used_;
   used_ += bytes.size();
+  if (bytes.size() >= 8 && bytes.size() <= 32) [[likely]] {
+    CopyFew(to, bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(to, bytes.data(), bytes.size());
 }
 
 void GatheringSink::writeBeyondRoom(std::string_view bytes) {
@@ -61,14 +92,23 @@ void GatheringSink::endStatement(StatementEnd end) {
 }
 
 void GatheringSink::flush() {
+  // The report's channel asks for one before each of its blocks, long
+  // after the console's counter has gone out: then only the wrapped sink's.
+  // Both ways end in a call of their own, so this one keeps no frame.
   if (used_ > 0) {
-    // Emptied before the write: nothing is written twice when it fails.
-    const std::size_t used = used_;
-    used_ = 0;
-    statementStart_ = 0;
-    markDelivered();
-    sink_->write(std::string_view(buffer_.data(), used));
+    deliverAndFlush();
+    return;
   }
+  sink_->flush();
+}
+
+void GatheringSink::deliverAndFlush() {
+  // Emptied before the write: nothing is written twice when it fails.
+  const std::size_t used = used_;
+  used_ = 0;
+  statementStart_ = 0;
+  markDelivered();
+  sink_->write(std::string_view(buffer_.data(), used));
   sink_->flush();
 }
 

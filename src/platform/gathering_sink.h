@@ -53,6 +53,8 @@ class GatheringSink : public ByteSink {
   // Out of line: the common write, which fits, stays short.
   void writeBeyondRoom(std::string_view bytes);
   void markDelivered();
+  // flush when bytes are gathered.
+  [[gnu::noinline]] void deliverAndFlush();
 
   ByteSink* sink_;
   Delivery delivery_;

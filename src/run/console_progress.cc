@@ -11,10 +11,8 @@ namespace {
 
 constexpr std::int32_t kPlainDigitsBelow = 10'000'000;
 constexpr std::string_view kCounterText = "Reading Record";
-// The longest counter statement: a carriage return, two line ends, the
-// text and the number item of seven digits.
-constexpr std::size_t kLongestCounter =
-    1 + 2 + kCounterText.size() + 2 + ConsoleProgress::kNumberRoom;
+static_assert(ConsoleProgress::kLongestCounter ==
+              1 + 2 + kCounterText.size() + 2 + ConsoleProgress::kNumberRoom);
 // A line at least this wide takes each of the counter's items whole.
 constexpr int kWidthForCounter = 40;
 
@@ -50,8 +48,7 @@ void ConsoleProgress::recordRead(std::int32_t recordNumber) {
   shown_ = recordNumber;
   // The statement as moveToColumnOne, printText and printNumber would write
   // it: each item that does not fit the rest of the line starts the next.
-  std::array<char, kLongestCounter> statement;
-  char* out = statement.data();
+  char* out = statement_.data();
   int column = console_.column;
   const int width = console_.width;
   if (console_.returnsToColumnOne()) {
@@ -76,8 +73,8 @@ void ConsoleProgress::recordRead(std::int32_t recordNumber) {
   out += numberSize_;
   column += static_cast<int>(numberSize_);
   console_.printOpenStatement(
-      std::string_view(statement.data(),
-                       static_cast<std::size_t>(out - statement.data())),
+      std::string_view(statement_.data(),
+                       static_cast<std::size_t>(out - statement_.data())),
       column);
 }
 

@@ -26,6 +26,9 @@ class ConsoleProgress final : public ReadingProgress, public SortProgress {
 
   // Room for the counter's number item: the sign, seven digits, a space.
   static constexpr std::size_t kNumberRoom = 16;
+  // The longest counter statement: a carriage return, two line ends, the
+  // text "Reading Record" and the number item in its room.
+  static constexpr std::size_t kLongestCounter = 1 + 2 + 14 + 2 + kNumberRoom;
 
  private:
   // The counter as its items, each through the channel: for what the
@@ -38,6 +41,10 @@ class ConsoleProgress final : public ReadingProgress, public SortProgress {
   std::array<char, kNumberRoom> number_{};
   std::size_t numberSize_ = 0;
   std::int32_t shown_ = 0;
+  // Where each counter statement is laid out. A member, not a local: a
+  // local array would cost the stack guard's check at every record, and the
+  // call that hands the statement over can then end recordRead's own.
+  std::array<char, kLongestCounter> statement_;
 };
 
 }  // namespace rollcall

@@ -16,8 +16,9 @@ namespace rollcall {
 // Looks for an abort when it starts, after each pass over the entries and
 // before it writes the result; the index is changed only after the last
 // look, and then whole, so an abort leaves it as it was. The scratch, 8
-// bytes an entry and 8 KB of counts, is given back to the host at the end;
-// when it cannot be had the index is left as it was and false returned.
+// bytes an entry and 48 KB of counts, is given back to the host at the end;
+// when it cannot be had, or the index holds more entries than it can number,
+// the index is left as it was and false returned.
 bool SortDistinctKeys(NameIndex& index);
 
 }  // namespace rollcall

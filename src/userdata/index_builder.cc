@@ -29,9 +29,12 @@ void ReadNameIndex(UserFile& file, std::int32_t count, NameIndex& index,
   index.entryCount = count;
   progress.readingStarted(count);
   std::string_view name;
+  // The first record of the next block: counted on, not divided for.
+  std::int32_t nextBlock = 1;
   for (std::int32_t i = 1; i <= count; ++i) {
-    if ((i - 1) % kRecordsPerBlock == 0) {
+    if (i == nextBlock) {
       file.readAhead(i, std::min(count, i + kRecordsPerBlock - 1));
+      nextBlock += kRecordsPerBlock;
     }
     // The key needs the name alone; the report pass decodes the records
     // it prints.

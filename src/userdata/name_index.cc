@@ -71,6 +71,35 @@ std::uint64_t PrefixAt(const char* text) {
   return first;
 }
 
+// The first space from `from` on, or `end`. Eight bytes are looked at a
+// time: the first name before the space is several bytes long. Only bytes
+// of the name are read; the last word ends at `end`, overlapping bytes
+// already looked at.
+[[gnu::always_inline]] inline const char* FirstSpace(const char* from,
+                                                     const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - from >= 8) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101;
+      constexpr std::uint64_t kSpaces = kOnes * ' ';
+      constexpr std::uint64_t kHighBits = kOnes * 0x80;
+      const char* last = end - 8;
+      for (const char* at = from;; at += 8) {
+        if (at > last) at = last;
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        // A byte of zero where a space was. The lowest marked byte is the
+        // first zero: a false mark lies only above a true one.
+        const std::uint64_t spaces = word ^ kSpaces;
+        const std::uint64_t marks = (spaces - kOnes) & ~spaces & kHighBits;
+        if (marks != 0) return at + std::countr_zero(marks) / 8;
+        if (at == last) return end;
+      }
+    }
+  }
+  while (from != end && *from != ' ') ++from;
+  return from;
+}
+
 [[gnu::always_inline]] inline NameParts SplitName(std::string_view userName) {
   // One pass from each end and one to the first space: names are short,
   // and a call to search them would cost more than the loops.
@@ -79,8 +108,7 @@ std::uint64_t PrefixAt(const char* text) {
   while (end != begin && end[-1] == ' ') --end;
   if (end == begin) return {};
   while (*begin == ' ') ++begin;
-  const char* space = begin;
-  while (space != end && *space != ' ') ++space;
+  const char* space = FirstSpace(begin, end);
   const auto view = [](const char* from, const char* to) {
     return std::string_view(from, static_cast<std::size_t>(to - from));
   };
@@ -120,11 +148,16 @@ void NameIndex::setEntry(int i, std::string_view keyText, float record) {
   recordNumber.at(i) = record;
 }
 
+void NameIndex::setLongNameEntry(int i, std::string_view userName,
+                                 float record) {
+  SortKeyBuffer spelled;
+  setEntry(i, SortKeyInto(userName, spelled), record);
+}
+
 void NameIndex::setNameEntry(int i, std::string_view userName, float record) {
   constexpr std::size_t kShortName = 32;
   if (userName.size() > kShortName) [[unlikely]] {
-    SortKeyBuffer spelled;
-    setEntry(i, SortKeyInto(userName, spelled), record);
+    setLongNameEntry(i, userName, record);
     return;
   }
   const NameParts parts = SplitName(userName);

@@ -85,6 +85,11 @@ class NameIndex {
   std::int32_t entryCount = 0;
 
  private:
+  // setNameEntry for a name longer than any stored one, through a buffer:
+  // out of line, so that the common call keeps a small frame.
+  [[gnu::noinline]] void setLongNameEntry(int i, std::string_view userName,
+                                          float record);
+
   // keyStorageSize_ bytes for the keys, and room behind them for the zeros
   // that follow the last key.
   std::unique_ptr<char[]> keyStorage_;

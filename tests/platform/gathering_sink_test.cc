@@ -47,6 +47,22 @@ TEST(GatheringSinkTest, RedirectedOutputGoesOutInWritesOfAFewKB) {
   EXPECT_EQ(sink.bytes, all);
 }
 
+TEST(GatheringSinkTest, WritesOfEverySmallSizeKeepTheirBytes) {
+  MemorySink sink;
+  GatheringSink gathered(sink, Delivery::kWhenFull);
+  std::string all;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes += static_cast<char>('A' + (size + i) % 26);
+    }
+    gathered.write(bytes);
+    all += bytes;
+  }
+  gathered.flush();
+  EXPECT_EQ(sink.bytes, all);
+}
+
 TEST(GatheringSinkTest, TerminalGetsEachEndedLineAtOnceInOneWrite) {
   MemorySink sink;
   FakeClock time;

@@ -93,6 +93,15 @@ TEST(NameIndexTest, NameEntryHoldsTheKeyAndNumberThatSetEntryWouldGive) {
       std::string(33, 'x') + " y",
       std::string(40, ' ') + "Ann Lee",
   };
+  // The first space at every place of the longest stored name, among bytes
+  // that lie near a space's value (0xA0, '!') without being one.
+  for (std::size_t space = 0; space < 30; ++space) {
+    std::string name(30, '!');
+    name[space] = ' ';
+    names.push_back(name);
+    name.replace(0, space, std::string(space, '\xA0'));
+    names.push_back(name);
+  }
   for (std::size_t first = 0; first <= 17; ++first) {
     for (std::size_t rest : {0u, 1u, 3u, 4u, 7u, 8u, 12u, 13u}) {
       std::string name = std::string(first, 'F');
