@@ -193,8 +193,9 @@ bool SortDistinctKeys(NameIndex& index) {
   (std::make_integer_sequence<int, kDigits>{});
   if (!ordered) {
     // Every key has the same prefix: the index's order it is.
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n; ++k) {
       order[k] = static_cast<Entry>(k + 1) * kKeyBytes;
+    }
   }
 
   // Keys with the same prefix are ordered by their whole text; only among
