@@ -219,7 +219,10 @@ class PrintChannel {
   PendingBytes pending_;
   static constexpr std::size_t kRoomBehind =
       std::max(kComposedLineSize, kLaidOutSize);
-  static constexpr std::size_t kBlockPlaces = 8;
+  // Few: channels live on the run's stack, whose touched pages count in
+  // the run's peak memory (eight places cost it 24 KB); three keep it
+  // within a page of a single block and still spare two moves in three.
+  static constexpr std::size_t kBlockPlaces = 3;
   // The places of the block, then the compose room behind the last one's
   // end. Every other channel keeps `blockStart_` and `blockUsed_` at 0 and
   // lays out its lines at the start.
