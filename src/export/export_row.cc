@@ -1,5 +1,8 @@
 #include "export/export_row.h"
 
+#include <array>
+#include <cstring>
+
 #include "print/cp437_utf8_sink.h"
 #include "userdata/name_index.h"
 
@@ -60,6 +63,27 @@ int PosixCentury(int twoDigits) {
   return twoDigits >= 69 ? 1900 + twoDigits : 2000 + twoDigits;
 }
 
+// Every byte's UTF-8 form, at most three bytes, padded to four for copying.
+struct Glyph {
+  std::array<char, 4> bytes{};
+  std::size_t length = 0;
+};
+using GlyphTable = std::array<Glyph, 256>;
+
+const GlyphTable& Glyphs() {
+  static const GlyphTable table = [] {
+    GlyphTable glyphs;
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+      const std::string_view form =
+          Cp437GlyphAsUtf8(static_cast<unsigned char>(byte));
+      form.copy(glyphs[byte].bytes.data(), glyphs[byte].bytes.size());
+      glyphs[byte].length = form.size();
+    }
+    return glyphs;
+  }();
+  return table;
+}
+
 int NotAfter(int twoDigits, int latest) {
   int year = latest - ((latest - twoDigits) % 100 + 100) % 100;
   return year;
@@ -75,14 +99,19 @@ void AppendBoardText(std::string_view stored, std::string& out) {
   auto blank = [](char c) { return c == ' ' || c == '\0'; };
   while (first < end && blank(stored[first])) ++first;
   while (end > first && blank(stored[end - 1])) --end;
+  if (first == end) return;
+  const GlyphTable& glyphs = Glyphs();
+  // Each byte becomes at most three; every entry is copied whole, four
+  // bytes, and the end moved on by its length.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * (end - first) + 1);
+  char* to = out.data() + start;
   for (std::size_t i = first; i < end; ++i) {
-    const auto byte = static_cast<unsigned char>(stored[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out.push_back(stored[i]);
-    } else {
-      out.append(Cp437GlyphAsUtf8(byte));
-    }
+    const Glyph& glyph = glyphs[static_cast<unsigned char>(stored[i])];
+    std::memcpy(to, glyph.bytes.data(), glyph.bytes.size());
+    to += glyph.length;
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string BoardText(std::string_view stored) {
