@@ -1,8 +1,8 @@
 #include "export/export_row.h"
 
 #include <array>
-#include <cstring>
 
+#include "export/byte_words.h"
 #include "print/cp437_utf8_sink.h"
 #include "userdata/name_index.h"
 
@@ -63,9 +63,9 @@ int PosixCentury(int twoDigits) {
   return twoDigits >= 69 ? 1900 + twoDigits : 2000 + twoDigits;
 }
 
-// Every byte's UTF-8 form, at most three bytes, padded to four for copying.
+// Every byte's UTF-8 form, at most three bytes.
 struct Glyph {
-  std::array<char, 4> bytes{};
+  std::array<char, 3> bytes{};
   std::size_t length = 0;
 };
 using GlyphTable = std::array<Glyph, 256>;
@@ -100,18 +100,27 @@ void AppendBoardText(std::string_view stored, std::string& out) {
   while (first < end && blank(stored[first])) ++first;
   while (end > first && blank(stored[end - 1])) --end;
   if (first == end) return;
+  // Runs of printable ASCII, most texts whole, are copied as they stand;
+  // the other bytes through the table.
   const GlyphTable& glyphs = Glyphs();
-  // Each byte becomes at most three; every entry is copied whole, four
-  // bytes, and the end moved on by its length.
-  const std::size_t start = out.size();
-  out.resize(start + 3 * (end - first) + 1);
-  char* to = out.data() + start;
-  for (std::size_t i = first; i < end; ++i) {
-    const Glyph& glyph = glyphs[static_cast<unsigned char>(stored[i])];
-    std::memcpy(to, glyph.bytes.data(), glyph.bytes.size());
-    to += glyph.length;
+  const char* from = stored.data() + first;
+  const char* const last = stored.data() + end;
+  while (from != last) {
+    const char* run = from;
+    while (last - run >= 8) {
+      const ByteWord word = LoadByteWord(run);
+      if ((AnyBelow(word, 0x20) | AnyAbove(word, 0x7E)) != 0) break;
+      run += 8;
+    }
+    while (run != last && static_cast<unsigned char>(*run - 0x20) < 0x5F) {
+      ++run;
+    }
+    out.append(from, run);
+    if (run == last) break;
+    const Glyph& glyph = glyphs[static_cast<unsigned char>(*run)];
+    out.append(glyph.bytes.data(), glyph.length);
+    from = run + 1;
   }
-  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string BoardText(std::string_view stored) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "export/byte_words.h"
+
 namespace rollcall {
 namespace {
 
@@ -103,7 +105,16 @@ char* CsvWriter::text(const std::string& value, char* to) const {
     }
   }
   bool quoted = false;
-  for (char c : value) quoted |= kCsvQuoted[static_cast<unsigned char>(c)];
+  const char* from = value.data();
+  const char* const end = from + value.size();
+  for (; end - from >= 8 && !quoted; from += 8) {
+    const ByteWord word = LoadByteWord(from);
+    quoted = (AnyEqual(word, ',') | AnyEqual(word, '"') |
+              AnyEqual(word, '\r') | AnyEqual(word, '\n')) != 0;
+  }
+  for (; from != end; ++from) {
+    quoted |= kCsvQuoted[static_cast<unsigned char>(*from)];
+  }
   if (!quoted) {
     if (formula) *to++ = '\'';
     return Put(value, to);
@@ -149,7 +160,21 @@ namespace {
 char* JsonString(std::string_view value, char* to) {
   constexpr char kHex[] = "0123456789abcdef";
   *to++ = '"';
-  for (char c : value) {
+  // Words with nothing to escape go out whole; the room for six bytes a
+  // byte leaves space for the eight written.
+  const char* from = value.data();
+  const char* const end = from + value.size();
+  while (end - from >= 8) {
+    const ByteWord word = LoadByteWord(from);
+    if ((AnyBelow(word, 0x20) | AnyEqual(word, '"') | AnyEqual(word, '\\')) !=
+        0) {
+      break;
+    }
+    std::memcpy(to, from, 8);
+    to += 8;
+    from += 8;
+  }
+  for (char c : std::string_view(from, static_cast<std::size_t>(end - from))) {
     const auto byte = static_cast<unsigned char>(c);
     if (!kJsonEscaped[byte]) {
       *to++ = c;
