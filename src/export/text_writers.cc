@@ -109,8 +109,8 @@ char* CsvWriter::text(const std::string& value, char* to) const {
   const char* const end = from + value.size();
   for (; end - from >= 8 && !quoted; from += 8) {
     const ByteWord word = LoadByteWord(from);
-    quoted = (AnyEqual(word, ',') | AnyEqual(word, '"') |
-              AnyEqual(word, '\r') | AnyEqual(word, '\n')) != 0;
+    quoted = (AnyEqual(word, ',') | AnyEqual(word, '"') | AnyEqual(word, '\r') |
+              AnyEqual(word, '\n')) != 0;
   }
   for (; from != end; ++from) {
     quoted |= kCsvQuoted[static_cast<unsigned char>(*from)];
