@@ -1,5 +1,8 @@
 #include "export/export_row.h"
 
+#include <array>
+
+#include "export/byte_words.h"
 #include "print/cp437_utf8_sink.h"
 #include "userdata/name_index.h"
 
@@ -60,6 +63,27 @@ int PosixCentury(int twoDigits) {
   return twoDigits >= 69 ? 1900 + twoDigits : 2000 + twoDigits;
 }
 
+// Every byte's UTF-8 form, at most three bytes.
+struct Glyph {
+  std::array<char, 3> bytes{};
+  std::size_t length = 0;
+};
+using GlyphTable = std::array<Glyph, 256>;
+
+const GlyphTable& Glyphs() {
+  static const GlyphTable table = [] {
+    GlyphTable glyphs;
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+      const std::string_view form =
+          Cp437GlyphAsUtf8(static_cast<unsigned char>(byte));
+      form.copy(glyphs[byte].bytes.data(), glyphs[byte].bytes.size());
+      glyphs[byte].length = form.size();
+    }
+    return glyphs;
+  }();
+  return table;
+}
+
 int NotAfter(int twoDigits, int latest) {
   int year = latest - ((latest - twoDigits) % 100 + 100) % 100;
   return year;
@@ -75,13 +99,27 @@ void AppendBoardText(std::string_view stored, std::string& out) {
   auto blank = [](char c) { return c == ' ' || c == '\0'; };
   while (first < end && blank(stored[first])) ++first;
   while (end > first && blank(stored[end - 1])) --end;
-  for (std::size_t i = first; i < end; ++i) {
-    const auto byte = static_cast<unsigned char>(stored[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out.push_back(stored[i]);
-    } else {
-      out.append(Cp437GlyphAsUtf8(byte));
+  if (first == end) return;
+  // Runs of printable ASCII, most texts whole, are copied as they stand;
+  // the other bytes through the table.
+  const GlyphTable& glyphs = Glyphs();
+  const char* from = stored.data() + first;
+  const char* const last = stored.data() + end;
+  while (from != last) {
+    const char* run = from;
+    while (last - run >= 8) {
+      const ByteWord word = LoadByteWord(run);
+      if ((AnyBelow(word, 0x20) | AnyAbove(word, 0x7E)) != 0) break;
+      run += 8;
     }
+    while (run != last && static_cast<unsigned char>(*run - 0x20) < 0x5F) {
+      ++run;
+    }
+    out.append(from, run);
+    if (run == last) break;
+    const Glyph& glyph = glyphs[static_cast<unsigned char>(*run)];
+    out.append(glyph.bytes.data(), glyph.length);
+    from = run + 1;
   }
 }
 

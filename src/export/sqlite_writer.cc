@@ -36,8 +36,10 @@ SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
   // A constructor that throws runs no destructor: the connection, which
   // the library hands out even when the opening fails, is closed here.
   try {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
+    // One thread uses the connection, so it needs no locks of its own.
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
       fail();
     }
     // The file is new and is thrown away whole when anything fails, so the

@@ -2,154 +2,231 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+
+#include "export/byte_words.h"
 
 namespace rollcall {
 namespace {
 
 constexpr std::size_t kWriteSize = 64 * 1024;
+// Room for everything in a row but its texts: keys, separators, numbers.
+constexpr std::size_t kRowFrame = 512;
 
-void AppendNumber(std::int64_t value, std::string& out) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+// Bytes a text is spelled out with as it stands; the others are quoted
+// (CSV) or escaped (JSON).
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet kCsvQuoted = [] {
+  ByteSet set{};
+  for (unsigned char c : {',', '"', '\r', '\n'}) set[c] = true;
+  return set;
+}();
+
+constexpr ByteSet kJsonEscaped = [] {
+  ByteSet set{};
+  for (unsigned byte = 0; byte < 0x20; ++byte) set[byte] = true;
+  set['"'] = true;
+  set['\\'] = true;
+  return set;
+}();
+
+char* Put(std::string_view bytes, char* to) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
+char* PutNumber(std::int64_t value, char* to) {
+  // 20 bytes hold every 64-bit number with its sign.
+  return std::to_chars(to, to + 20, value).ptr;
+}
+
+std::size_t TextBytes(const ExportRow& row) {
+  std::size_t bytes = row.name.size() + row.firstName.size() +
+                      row.lastName.size() + row.address.size() +
+                      row.phone.size() + row.lastOn.size() +
+                      row.birthDate.size();
+  if (row.lastOnIso) bytes += row.lastOnIso->size();
+  if (row.birthDateIso) bytes += row.birthDateIso->size();
+  return bytes;
 }
 
 }  // namespace
 
-void TextRows::rowDone() {
-  if (text_.size() >= kWriteSize) {
-    sink_.write(text_);
-    text_.clear();
+char* TextRows::room(std::size_t bytes) {
+  if (buffer_.size() - used_ < bytes) buffer_.resize(used_ + bytes);
+  return buffer_.data() + used_;
+}
+
+void TextRows::rowDone(char* end) {
+  used_ = static_cast<std::size_t>(end - buffer_.data());
+  if (used_ >= kWriteSize) {
+    sink_.write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
   }
 }
 
 void TextRows::finish() {
-  if (!text_.empty()) sink_.write(text_);
-  text_.clear();
+  if (used_ != 0) sink_.write(std::string_view(buffer_.data(), used_));
+  used_ = 0;
   sink_.flush();
 }
 
 CsvWriter::CsvWriter(ByteSink& sink, bool spreadsheet)
     : TextRows(sink), spreadsheet_(spreadsheet) {
-  if (spreadsheet_) text_ += "\xEF\xBB\xBF";
+  // The buffer is sized once, for a full write and one more row.
+  char* to = room(kWriteSize + 4 * kRowFrame);
+  if (spreadsheet_) to = Put("\xEF\xBB\xBF", to);
   bool first = true;
   for (std::string_view column : kExportColumns) {
-    if (!first) text_ += ',';
-    text_ += column;
+    if (!first) *to++ = ',';
+    to = Put(column, to);
     first = false;
   }
-  text_ += "\r\n";
+  to = Put("\r\n", to);
+  rowDone(to);
 }
 
-void CsvWriter::text(const std::string& value) {
-  const bool formula =
-      spreadsheet_ && !value.empty() &&
-      std::string_view("=+-@\t\r").find(value.front()) != std::string::npos;
-  if (value.find_first_of(",\"\r\n") == std::string::npos) {
-    if (formula) text_ += '\'';
-    text_ += value;
-    return;
+// At most 2 * size + 3 bytes.
+char* CsvWriter::text(const std::string& value, char* to) const {
+  bool formula = false;
+  if (spreadsheet_ && !value.empty()) {
+    switch (value.front()) {
+      case '=':
+      case '+':
+      case '-':
+      case '@':
+      case '\t':
+      case '\r':
+        formula = true;
+        break;
+      default:
+        break;
+    }
   }
-  text_ += '"';
-  if (formula) text_ += '\'';
+  bool quoted = false;
+  const char* from = value.data();
+  const char* const end = from + value.size();
+  for (; end - from >= 8 && !quoted; from += 8) {
+    const ByteWord word = LoadByteWord(from);
+    quoted = (AnyEqual(word, ',') | AnyEqual(word, '"') | AnyEqual(word, '\r') |
+              AnyEqual(word, '\n')) != 0;
+  }
+  for (; from != end; ++from) {
+    quoted |= kCsvQuoted[static_cast<unsigned char>(*from)];
+  }
+  if (!quoted) {
+    if (formula) *to++ = '\'';
+    return Put(value, to);
+  }
+  *to++ = '"';
+  if (formula) *to++ = '\'';
   for (char c : value) {
-    if (c == '"') text_ += '"';
-    text_ += c;
+    if (c == '"') *to++ = '"';
+    *to++ = c;
   }
-  text_ += '"';
+  *to++ = '"';
+  return to;
 }
 
 void CsvWriter::writeRow(const ExportRow& row, std::int64_t) {
-  AppendNumber(row.record, text_);
-  text_ += ',';
-  text(row.name);
-  text_ += ',';
-  text(row.firstName);
-  text_ += ',';
-  text(row.lastName);
-  text_ += ',';
-  text(row.address);
-  text_ += ',';
-  text(row.phone);
+  char* to = room(2 * TextBytes(row) + kRowFrame);
+  to = PutNumber(row.record, to);
+  for (const std::string* value :
+       {&row.name, &row.firstName, &row.lastName, &row.address, &row.phone}) {
+    *to++ = ',';
+    to = text(*value, to);
+  }
   for (std::int32_t number : {row.securityLevel, row.timesOn, row.uploads,
                               row.downloads, row.kUploaded, row.kDownloaded}) {
-    text_ += ',';
-    AppendNumber(number, text_);
+    *to++ = ',';
+    to = PutNumber(number, to);
   }
-  text_ += ',';
-  text(row.lastOn);
-  text_ += ',';
-  if (row.lastOnIso) text_ += *row.lastOnIso;
-  text_ += ',';
-  text(row.birthDate);
-  text_ += ',';
-  if (row.birthDateIso) text_ += *row.birthDateIso;
-  text_ += "\r\n";
-  rowDone();
+  *to++ = ',';
+  to = text(row.lastOn, to);
+  *to++ = ',';
+  if (row.lastOnIso) to = Put(*row.lastOnIso, to);
+  *to++ = ',';
+  to = text(row.birthDate, to);
+  *to++ = ',';
+  if (row.birthDateIso) to = Put(*row.birthDateIso, to);
+  to = Put("\r\n", to);
+  rowDone(to);
 }
 
 namespace {
 
-void JsonString(const std::string& value, std::string& out) {
+// At most 6 * size + 2 bytes.
+char* JsonString(std::string_view value, char* to) {
   constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : value) {
+  *to++ = '"';
+  // Words with nothing to escape go out whole; the room for six bytes a
+  // byte leaves space for the eight written.
+  const char* from = value.data();
+  const char* const end = from + value.size();
+  while (end - from >= 8) {
+    const ByteWord word = LoadByteWord(from);
+    if ((AnyBelow(word, 0x20) | AnyEqual(word, '"') | AnyEqual(word, '\\')) !=
+        0) {
+      break;
+    }
+    std::memcpy(to, from, 8);
+    to += 8;
+    from += 8;
+  }
+  for (char c : std::string_view(from, static_cast<std::size_t>(end - from))) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
+    if (!kJsonEscaped[byte]) {
+      *to++ = c;
+    } else if (byte >= 0x20) {
+      *to++ = '\\';
+      *to++ = c;
     } else {
-      out += c;
+      to = Put("\\u00", to);
+      *to++ = kHex[byte >> 4];
+      *to++ = kHex[byte & 0xF];
     }
   }
-  out += '"';
-}
-
-void Key(std::string_view name, std::string& out) {
-  out += '"';
-  out += name;
-  out += "\":";
+  *to++ = '"';
+  return to;
 }
 
 }  // namespace
 
+JsonLinesWriter::JsonLinesWriter(ByteSink& sink) : TextRows(sink) {
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    keys_[i] = std::string(i == 0 ? "{" : ",") + '"' +
+               std::string(kExportColumns[i]) + "\":";
+  }
+  // The buffer is sized once, for a full write and one more row.
+  room(kWriteSize + 8 * kRowFrame);
+}
+
 void JsonLinesWriter::writeRow(const ExportRow& row, std::int64_t) {
-  const auto* column = std::begin(kExportColumns);
-  text_ += '{';
-  Key(*column++, text_);
-  AppendNumber(row.record, text_);
+  char* to = room(6 * TextBytes(row) + kRowFrame);
+  const std::string* key = keys_.data();
+  to = Put(*key++, to);
+  to = PutNumber(row.record, to);
   for (const std::string* value :
        {&row.name, &row.firstName, &row.lastName, &row.address, &row.phone}) {
-    text_ += ',';
-    Key(*column++, text_);
-    JsonString(*value, text_);
+    to = Put(*key++, to);
+    to = JsonString(*value, to);
   }
   for (std::int32_t number : {row.securityLevel, row.timesOn, row.uploads,
                               row.downloads, row.kUploaded, row.kDownloaded}) {
-    text_ += ',';
-    Key(*column++, text_);
-    AppendNumber(number, text_);
+    to = Put(*key++, to);
+    to = PutNumber(number, to);
   }
   for (const auto& [text, iso] :
        {std::pair{&row.lastOn, &row.lastOnIso},
         std::pair{&row.birthDate, &row.birthDateIso}}) {
-    text_ += ',';
-    Key(*column++, text_);
-    JsonString(*text, text_);
-    text_ += ',';
-    Key(*column++, text_);
-    if (*iso) {
-      JsonString(**iso, text_);
-    } else {
-      text_ += "null";
-    }
+    to = Put(*key++, to);
+    to = JsonString(*text, to);
+    to = Put(*key++, to);
+    to = *iso ? JsonString(**iso, to) : Put("null", to);
   }
-  text_ += "}\n";
-  rowDone();
+  to = Put("}\n", to);
+  rowDone(to);
 }
 
 }  // namespace rollcall

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "export/row_writer.h"
@@ -14,12 +15,17 @@ class TextRows : public RowWriter {
   void finish() override;
 
  protected:
-  // Called after each row: the text goes out once there is enough of it.
-  void rowDone();
-  std::string text_;
+  // Where the next `bytes` bytes of text go: a row is spelled straight
+  // into the buffer, then handed over with rowDone.
+  char* room(std::size_t bytes);
+  // Called after each row, `end` just past its last byte: the text goes
+  // out once there is enough of it.
+  void rowDone(char* end);
 
  private:
   ByteSink& sink_;
+  std::string buffer_;
+  std::size_t used_ = 0;
 };
 
 // CSV as RFC 4180 has it: a header row, CR LF line ends, a field quoted
@@ -33,7 +39,7 @@ class CsvWriter : public TextRows {
   void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
 
  private:
-  void text(const std::string& value);
+  char* text(const std::string& value, char* to) const;
   bool spreadsheet_;
 };
 
@@ -41,8 +47,13 @@ class CsvWriter : public TextRows {
 // order, "\n" after each; an absent date is null.
 class JsonLinesWriter : public TextRows {
  public:
-  using TextRows::TextRows;
+  explicit JsonLinesWriter(ByteSink& sink);
   void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
+
+ private:
+  // Each column's key with what comes before it: `{"record":` first,
+  // then `,"name":` and so on.
+  std::array<std::string, std::size(kExportColumns)> keys_;
 };
 
 }  // namespace rollcall
