@@ -22,10 +22,23 @@ class ByteSink {
   // on as they come and have nothing to do. A wrapper passes it on.
   virtual void endStatement(StatementEnd /*end*/) {}
 
+  // A whole statement that leaves its line open, in one call: as write of
+  // `bytes` and endStatement(kLineOpen). For the console's counter, one a
+  // record, where two calls cost more than the statement itself.
+  virtual void writeOpenStatement(std::string_view bytes) {
+    write(bytes);
+    endStatement(StatementEnd::kLineOpen);
+  }
+
   // Delivers everything the sink has gathered, if it gathers at all. The
   // run asks for it at every ending and before every wait. A wrapper passes
   // it on.
   virtual void flush() {}
+
+  // False only when flush would deliver nothing and do nothing else: a
+  // channel that delivers another sink's gathered bytes before each of its
+  // own writes asks this first, without a call.
+  bool mayHoldGathered() const { return mayHoldGathered_; }
 
   // Finishes the output: everything written is delivered, nothing is added.
   // Throws when the last bytes cannot be delivered. Idempotent.
@@ -35,6 +48,12 @@ class ByteSink {
   // character device (a terminal, a printer, NUL) rather than a disk file,
   // which a report channel writes in 512-byte blocks.
   virtual bool writesEachStatementAtOnce() const { return false; }
+
+ protected:
+  // True unless the sink keeps it up to date: a sink whose flush does
+  // nothing may clear it for good; one that gathers sets it while it holds
+  // bytes.
+  bool mayHoldGathered_ = true;
 };
 
 }  // namespace rollcall

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string_view>
 
 #include "platform/byte_sink.h"
@@ -19,6 +21,10 @@ class DiskFileSink : public ByteSink {
   void close() override;
 
  private:
+  // What is left of a write the host did not take whole at once: `written`
+  // is what the first try returned.
+  void writeRest(std::string_view bytes, ssize_t written);
+
   FileDescriptor fd_;
 };
 

@@ -28,14 +28,11 @@ namespace {
 
 }  // namespace
 
-void GatheringSink::write(std::string_view bytes) {
-  if (bytes.size() > kCapacity - used_) {
-    writeBeyondRoom(bytes);
-    return;
-  }
+void GatheringSink::append(std::string_view bytes) {
   // Most writes are a statement or an item that fits; the console's
   // counter, one a record, is a few dozen bytes. The count goes first, so
   // that the copy is the last step either way and the call keeps no frame.
+  mayHoldGathered_ = true;
   char* to = buffer_.data() + used_;
   used_ += bytes.size();
   if (bytes.size() >= 8 && bytes.size() <= 32) [[likely]] {
@@ -43,6 +40,26 @@ void GatheringSink::write(std::string_view bytes) {
     return;
   }
   std::memcpy(to, bytes.data(), bytes.size());
+}
+
+void GatheringSink::write(std::string_view bytes) {
+  if (bytes.size() > kCapacity - used_) {
+    writeBeyondRoom(bytes);
+    return;
+  }
+  append(bytes);
+}
+
+void GatheringSink::writeOpenStatement(std::string_view bytes) {
+  if (bytes.size() > kCapacity - used_) [[unlikely]] {
+    writeBeyondRoom(bytes);
+  } else {
+    append(bytes);
+  }
+  // Redirected output waits for the buffer to fill whatever the statement.
+  if (delivery_ == Delivery::kByTime) {
+    GatheringSink::endStatement(StatementEnd::kLineOpen);
+  }
 }
 
 void GatheringSink::writeBeyondRoom(std::string_view bytes) {
@@ -65,6 +82,7 @@ void GatheringSink::writeBeyondRoom(std::string_view bytes) {
     sink_->write(std::string_view(buffer_.data(), shift.ended));
   }
   if (bytes.size() <= kCapacity - used_) {
+    mayHoldGathered_ = true;
     std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     return;
@@ -75,6 +93,7 @@ void GatheringSink::writeBeyondRoom(std::string_view bytes) {
     sink_->write(bytes);
     return;
   }
+  mayHoldGathered_ = true;
   std::memcpy(buffer_.data(), bytes.data(), bytes.size());
   used_ = bytes.size();
 }
@@ -92,14 +111,15 @@ void GatheringSink::endStatement(StatementEnd end) {
 }
 
 void GatheringSink::flush() {
-  // The report's channel asks for one before each of its blocks, long
-  // after the console's counter has gone out: then only the wrapped sink's.
-  // Both ways end in a call of their own, so this one keeps no frame.
+  // With nothing gathered, only the wrapped sink's; once that has nothing
+  // to do either, the report's channel no longer asks for one before each
+  // of its blocks (mayHoldGathered).
   if (used_ > 0) {
     deliverAndFlush();
     return;
   }
   sink_->flush();
+  mayHoldGathered_ = sink_->mayHoldGathered();
 }
 
 void GatheringSink::deliverAndFlush() {
@@ -110,6 +130,7 @@ void GatheringSink::deliverAndFlush() {
   markDelivered();
   sink_->write(std::string_view(buffer_.data(), used));
   sink_->flush();
+  mayHoldGathered_ = sink_->mayHoldGathered();
 }
 
 void GatheringSink::markDelivered() {

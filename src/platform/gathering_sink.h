@@ -37,12 +37,14 @@ class GatheringSink : public ByteSink {
   GatheringSink(ByteSink& sink, Delivery delivery, Clock clock = {})
       : sink_(&sink), delivery_(delivery), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return std::chrono::steady_clock::now(); };
+    mayHoldGathered_ = sink.mayHoldGathered();
   }
   GatheringSink(const GatheringSink&) = delete;
   GatheringSink& operator=(const GatheringSink&) = delete;
 
   void write(std::string_view bytes) override;
   void endStatement(StatementEnd end) override;
+  void writeOpenStatement(std::string_view bytes) override;
   void flush() override;
   void close() override;
   bool writesEachStatementAtOnce() const override {
@@ -52,6 +54,8 @@ class GatheringSink : public ByteSink {
  private:
   // Out of line: the common write, which fits, stays short.
   void writeBeyondRoom(std::string_view bytes);
+  // Copies `bytes` behind the gathered ones; the common write.
+  [[gnu::always_inline]] inline void append(std::string_view bytes);
   void markDelivered();
   // flush when bytes are gathered.
   [[gnu::noinline]] void deliverAndFlush();

@@ -16,7 +16,10 @@ class StandardOutputSink : public ByteSink {
  public:
   enum class Failures { kDropped, kReported };
   explicit StandardOutputSink(Failures failures = Failures::kDropped)
-      : failures_(failures) {}
+      : failures_(failures) {
+    // Each write goes out as it comes: a flush has nothing to do.
+    mayHoldGathered_ = false;
+  }
 
   void write(std::string_view bytes) override;
   bool writesEachStatementAtOnce() const override { return true; }

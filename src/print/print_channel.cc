@@ -74,26 +74,32 @@ void PrintChannel::printComposedLineElsewhere(std::string_view line) {
 }
 
 void PrintChannel::writeFullBlock() {
-  do {
-    // Should a write fail, the bytes behind the block are lost with it, as
-    // when the block fills in the middle of an item; the block itself as
-    // flush loses it.
-    const std::size_t start = blockStart_;
-    const std::size_t rest = blockUsed_ - kFileBufferSize;
-    blockUsed_ = kFileBufferSize;
-    if (earlier_ != nullptr) earlier_->flush();
-    blockStart_ = 0;
-    blockUsed_ = 0;
-    sink_->write(std::string_view(block_.data() + start, kFileBufferSize));
-    blockStart_ = start + kFileBufferSize;
+  // Should a write fail, the bytes behind the block are lost with it, as
+  // when the block fills in the middle of an item; the block itself as
+  // flush loses it.
+  const std::size_t start = blockStart_;
+  const std::size_t rest = blockUsed_ - kFileBufferSize;
+  blockUsed_ = kFileBufferSize;
+  deliverEarlier();
+  blockStart_ = 0;
+  blockUsed_ = 0;
+  sink_->write(std::string_view(block_.data() + start, kFileBufferSize));
+  std::size_t next = start + kFileBufferSize;
+  if (rest >= kFileBufferSize) [[unlikely]] {
+    // Another whole block lies behind this one: it goes out as well.
+    blockStart_ = next;
     blockUsed_ = rest;
-  } while (blockUsed_ >= kFileBufferSize);
+    writeFullBlock();
+    return;
+  }
   // The last place leaves room for a whole block and the compose room
   // behind it; past it the rest goes back to the front.
-  if (blockStart_ > (kBlockPlaces - 1) * kFileBufferSize) {
-    std::memmove(block_.data(), block_.data() + blockStart_, blockUsed_);
-    blockStart_ = 0;
+  if (next > (kBlockPlaces - 1) * kFileBufferSize) {
+    std::memmove(block_.data(), block_.data() + next, rest);
+    next = 0;
   }
+  blockStart_ = next;
+  blockUsed_ = rest;
 }
 
 void PrintChannel::printNumber(std::int16_t value) {
@@ -200,18 +206,10 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   sink_->endStatement(end);
 }
 
-void PrintChannel::printOpenStatement(std::string_view bytes, int columnAfter) {
-  beginItem();
-  column = columnAfter;
-  statementOpen_ = false;
-  if (pending_.empty()) {
-    // Nothing of the statement is held: the bytes go out where they lie.
-    if (earlier_ != nullptr) earlier_->flush();
-    sink_->write(bytes);
-  } else {
-    pending_.append(bytes);
-    deliverPending();
-  }
+void PrintChannel::printOpenStatementAfterPending(std::string_view bytes) {
+  // The statement joins the items still held and goes out with them.
+  pending_.append(bytes);
+  deliverPending();
   sink_->endStatement(ByteSink::StatementEnd::kLineOpen);
 }
 
@@ -219,7 +217,7 @@ void PrintChannel::deliverPending() {
   // The pending bytes of a channel that delivers its statements (its block
   // stays empty), and the second half of flush.
   if (pending_.empty()) return;
-  if (earlier_ != nullptr) earlier_->flush();
+  deliverEarlier();
   // The buffer is emptied even when the sink throws: nothing is retried.
   struct Emptied {
     PendingBytes& bytes;
@@ -321,7 +319,7 @@ void PrintChannel::flush() {
   // A channel holds bytes in its block (a disk file) or pending (any
   // other), never in both.
   if (blockUsed_ > 0) {
-    if (earlier_ != nullptr) earlier_->flush();
+    deliverEarlier();
     // Emptied before the write: nothing is retried when it fails.
     const std::size_t start = blockStart_;
     const std::size_t used = blockUsed_;

@@ -75,7 +75,19 @@ class PrintChannel {
   // the caller as its items would write it (fit rule, line ends), leaving
   // the line at `columnAfter`; handed to the sink in one piece. For the
   // counter redrawn once a record.
-  void printOpenStatement(std::string_view bytes, int columnAfter);
+  void printOpenStatement(std::string_view bytes, int columnAfter) {
+    beginItem();
+    column = columnAfter;
+    statementOpen_ = false;
+    // Inline: the counter's statement, once a record, goes to the sink in
+    // one call where it lies.
+    if (pending_.empty()) [[likely]] {
+      deliverEarlier();
+      sink_->writeOpenStatement(bytes);
+      return;
+    }
+    printOpenStatementAfterPending(bytes);
+  }
 
   // A file has no width and breaks no line, so a statement for it can be
   // laid out whole beforehand (ComposedLine does).
@@ -165,6 +177,13 @@ class PrintChannel {
     statementOpen_ = true;
   }
   void endStatementWith(ByteSink::StatementEnd end);
+  // printOpenStatement when items of the statement are still held.
+  void printOpenStatementAfterPending(std::string_view bytes);
+  // What `earlier` has gathered goes out before this channel's bytes; a
+  // sink that holds nothing is not asked.
+  void deliverEarlier() {
+    if (earlier_ != nullptr && earlier_->mayHoldGathered()) earlier_->flush();
+  }
   void printNumberText(std::int32_t value);
   void printItem(std::string_view text);
   // printComposedLine of a line not laid out in the block.

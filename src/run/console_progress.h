@@ -18,7 +18,7 @@ namespace rollcall {
 class ConsoleProgress final : public ReadingProgress, public SortProgress {
  public:
   // `console` is not owned and must outlive this.
-  explicit ConsoleProgress(PrintChannel& console) : console_(console) {}
+  explicit ConsoleProgress(PrintChannel& console);
 
   void readingStarted(std::int32_t count) override;
   void recordRead(std::int32_t recordNumber) override;
@@ -26,25 +26,33 @@ class ConsoleProgress final : public ReadingProgress, public SortProgress {
 
   // Room for the counter's number item: the sign, seven digits, a space.
   static constexpr std::size_t kNumberRoom = 16;
-  // The longest counter statement: a carriage return, two line ends, the
-  // text "Reading Record" and the number item in its room.
-  static constexpr std::size_t kLongestCounter = 1 + 2 + 14 + 2 + kNumberRoom;
+  // Where the counter's text and number item lie in its statement, behind
+  // the room for a carriage return or a line end before them.
+  static constexpr std::size_t kTextAt = 2;
+  static constexpr std::size_t kNumberAt = kTextAt + 14;
 
  private:
   // The counter as its items, each through the channel: for what the
   // statement laid out whole does not cover.
   void printCounterItems(std::int32_t recordNumber);
 
+  // The counter whose number item goes to the next line: "Reading Record",
+  // a line end, the number item.
+  void printNumberOnNextLine();
+
   PrintChannel& console_;
-  // The number item of the counter last laid out whole, `numberSize_`
-  // bytes of it, and its number; 0 when there is none to step from.
-  std::array<char, kNumberRoom> number_{};
+  // The counter statement last laid out whole: a carriage return and a
+  // line end or a carriage return, "Reading Record", and the number item,
+  // `numberSize_` bytes of it, of the record `shown_`; 0 when there is
+  // none to step from. The statement given is the part of it that the
+  // record's column needs. A member, not a local: a local array would cost
+  // the stack guard's check at every record, and the call that hands the
+  // statement over can then end recordRead's own.
+  std::array<char, kNumberAt + kNumberRoom> counter_{};
   std::size_t numberSize_ = 0;
   std::int32_t shown_ = 0;
-  // Where each counter statement is laid out. A member, not a local: a
-  // local array would cost the stack guard's check at every record, and the
-  // call that hands the statement over can then end recordRead's own.
-  std::array<char, kLongestCounter> statement_;
+  // Where a counter whose number item starts the next line is laid out.
+  std::array<char, 14 + 2 + kNumberRoom> statement_;
 };
 
 }  // namespace rollcall

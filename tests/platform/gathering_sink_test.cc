@@ -153,5 +153,65 @@ TEST(GatheringSinkTest, WhatIsGatheredIsNotWrittenTwiceAfterAFailure) {
   EXPECT_EQ(sink.bytes, "next");
 }
 
+// The counter's one-call statement gives the writes of its write and end:
+// statements that fit, that fill the buffer, that are longer than it, with
+// ended lines among them, on a terminal whose clock moves and redirected.
+TEST(GatheringSinkTest, OpenStatementInOneCallWritesAsItsWriteAndEnd) {
+  for (const Delivery delivery : {Delivery::kByTime, Delivery::kWhenFull}) {
+    SCOPED_TRACE(delivery == Delivery::kByTime ? "terminal" : "redirected");
+    MemorySink twoCalls;
+    MemorySink oneCall;
+    FakeClock time;
+    GatheringSink byParts(twoCalls, delivery, time.clock());
+    GatheringSink whole(oneCall, delivery, time.clock());
+    for (int i = 1; i <= 400; ++i) {
+      const std::string statement =
+          i % 97 == 0   ? std::string(GatheringSink::kCapacity + i % 3, 'x')
+          : i % 41 == 0 ? std::string(GatheringSink::kCapacity / 2 + i, 'y')
+                        : "\rReading Record " + std::to_string(i) + " ";
+      byParts.write(statement);
+      byParts.endStatement(End::kLineOpen);
+      whole.writeOpenStatement(statement);
+      if (i % 50 == 0) {
+        for (GatheringSink* sink : {&byParts, &whole}) {
+          sink->write("Sort Pass Number 1 \r\n");
+          sink->endStatement(End::kLineEnded);
+        }
+      }
+      ASSERT_EQ(oneCall.writes, twoCalls.writes) << i;
+      time.now += std::chrono::milliseconds(3);
+    }
+  }
+}
+
+// A sink whose flush has nothing to do, as standard output's.
+class UngatheredSink : public MemorySink {
+ public:
+  UngatheredSink() { mayHoldGathered_ = false; }
+};
+
+TEST(GatheringSinkTest, TellsWhenAFlushHasNothingToDo) {
+  UngatheredSink plain;
+  GatheringSink gathered(plain, Delivery::kWhenFull);
+  EXPECT_FALSE(gathered.mayHoldGathered());
+  gathered.write("Reading Record 1 ");
+  EXPECT_TRUE(gathered.mayHoldGathered());
+  gathered.flush();
+  EXPECT_FALSE(gathered.mayHoldGathered());
+  // A write that fails leaves nothing gathered, but says so only after the
+  // next flush.
+  gathered.write("lost");
+  plain.failWith = "Device I/O error";
+  EXPECT_THROW(gathered.flush(), RunError);
+  EXPECT_TRUE(gathered.mayHoldGathered());
+  gathered.flush();
+  EXPECT_FALSE(gathered.mayHoldGathered());
+  // Over a sink that may gather itself, a flush is always worth asking for.
+  MemorySink memory;
+  GatheringSink overMemory(memory, Delivery::kWhenFull);
+  overMemory.flush();
+  EXPECT_TRUE(overMemory.mayHoldGathered());
+}
+
 }  // namespace
 }  // namespace rollcall

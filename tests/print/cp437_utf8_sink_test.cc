@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
+#include "platform/gathering_sink.h"
 #include "print/character_set.h"
 #include "print/print_channel.h"
 #include "support/memory_sink.h"
@@ -157,6 +159,30 @@ TEST(Cp437Utf8SinkTest, CharacterDeviceReceivesEachStatement) {
   file.printText("\x1A");  // nothing left to deliver: no empty write
   file.endLine();
   EXPECT_EQ(target.writes, (std::vector<std::string>{"\u00C7\r\n", "\r\n"}));
+}
+
+// The UTF-8 console's counter, handed over in one call, gives the writes of
+// its write and end on a terminal.
+TEST(Cp437Utf8SinkTest, OpenStatementInOneCallWritesAsItsWriteAndEnd) {
+  MemorySink twoCalls;
+  MemorySink oneCall;
+  // A clock that stands still: the first counter shows, the second waits.
+  const GatheringSink::Clock still = [] {
+    return std::chrono::steady_clock::time_point{};
+  };
+  GatheringSink byPartsScreen(twoCalls, GatheringSink::Delivery::kByTime,
+                              still);
+  GatheringSink wholeScreen(oneCall, GatheringSink::Delivery::kByTime, still);
+  Cp437Utf8Sink byParts(byPartsScreen, Cp437Utf8Sink::Delivery::kAsWritten);
+  Cp437Utf8Sink whole(wholeScreen, Cp437Utf8Sink::Delivery::kAsWritten);
+  for (const std::string_view statement :
+       {"\rReading Record 1 \xB0", "\rReading Record 2 \xDB"}) {
+    byParts.write(statement);
+    byParts.endStatement(ByteSink::StatementEnd::kLineOpen);
+    whole.writeOpenStatement(statement);
+  }
+  EXPECT_EQ(oneCall.writes, twoCalls.writes);
+  EXPECT_EQ(oneCall.bytes, "\rReading Record 1 \u2591");
 }
 
 TEST(CharacterSetTest, NamesInAnyLetterCase) {

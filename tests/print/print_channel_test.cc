@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/abort_signal.h"
+#include "platform/gathering_sink.h"
 #include "platform/run_error.h"
 #include "print/composed_line.h"
 #include "support/memory_sink.h"
@@ -410,6 +411,47 @@ TEST(PrintChannelTest, PrinterReceivesEveryItemAsItIsWritten) {
   printer.endLine();
   ASSERT_EQ(sink.writes.size(), 4u);
   EXPECT_EQ(sink.bytes, "Page      1 \r\n");
+}
+
+// Console lines gathered before a report block go out before it; a console
+// that holds nothing is not asked to flush before each block, one whose
+// output may gather is.
+TEST(PrintChannelTest, ReportBlocksFlushTheConsoleOnlyWhenItHoldsBytes) {
+  struct LoggedSink : MemorySink {
+    LoggedSink(std::string& shared, bool mayGather) : log(shared) {
+      mayHoldGathered_ = mayGather;
+    }
+    void write(std::string_view data) override {
+      log.append(data);
+      MemorySink::write(data);
+    }
+    void flush() override { ++flushes; }
+    std::string& log;
+    int flushes = 0;
+  };
+  for (const bool outputFlushes : {false, true}) {
+    SCOPED_TRACE(outputFlushes);
+    std::string log;
+    LoggedSink output(log, outputFlushes);
+    GatheringSink console(output, GatheringSink::Delivery::kWhenFull);
+    LoggedSink disk(log, true);
+    PrintChannel report = PrintChannel::File(disk);
+    report.deliverAfter(console);
+    const auto printTwoBlocks = [&report] {
+      for (int i = 0; i < 4; ++i) {
+        report.printText(std::string(254, 'r'));
+        report.endLine();
+      }
+    };
+    printTwoBlocks();
+    EXPECT_EQ(output.flushes, outputFlushes ? 2 : 0);
+    console.write("C\r\n");
+    printTwoBlocks();
+    EXPECT_EQ(output.flushes, outputFlushes ? 4 : 1);
+    std::string twoBlocks;
+    for (int i = 0; i < 4; ++i) twoBlocks += std::string(254, 'r') + "\r\n";
+    EXPECT_EQ(log, twoBlocks + "C\r\n" + twoBlocks);
+  }
 }
 
 }  // namespace
