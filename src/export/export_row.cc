@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "export/byte_words.h"
+#include "print/byte_words.h"
 #include "print/cp437_utf8_sink.h"
 #include "userdata/name_index.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "export/byte_words.h"
+#include "print/byte_words.h"
 
 namespace rollcall {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "print/file_column.h"
 #include "print/print_channel.h"
+#include "print/short_copy.h"
 
 namespace rollcall {
 
@@ -145,22 +146,8 @@ class ComposedLine {
       put(bytes, size);
       return;
     }
-    char* out = out_;
+    CopyShort(out_, bytes, size);
     out_ += size;
-    if (size >= kChunk) {
-      std::memcpy(out, bytes, kChunk);
-      std::memcpy(out + size - kChunk, bytes + size - kChunk, kChunk);
-    } else if (size >= 8) {
-      std::memcpy(out, bytes, 8);
-      std::memcpy(out + size - 8, bytes + size - 8, 8);
-    } else if (size >= 4) {
-      std::memcpy(out, bytes, 4);
-      std::memcpy(out + size - 4, bytes + size - 4, 4);
-    } else if (size > 0) {
-      out[0] = bytes[0];
-      out[size / 2] = bytes[size / 2];
-      out[size - 1] = bytes[size - 1];
-    }
   }
   // What does not fit: the line so far goes to the channel first.
   void spill(const char* bytes, std::size_t size) {

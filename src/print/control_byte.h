@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "print/byte_words.h"
+
 namespace rollcall {
 
 // Nonzero exactly when some byte of `word` is below 0x20: taking 0x20 from
@@ -13,9 +15,7 @@ namespace rollcall {
 // are masked out; and a borrow passes into the next byte only from a byte
 // below 0x20, so it cannot make one up.
 inline std::uint64_t ControlBytesIn(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  return (word - kOnes * 0x20) & ~word & kHighBits;
+  return AnyBelow(word, 0x20);
 }
 
 // True when `bytes` holds a control byte (below 0x20), which the column

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/run_error.h"
+#include "print/short_copy.h"
 
 namespace rollcall {
 
@@ -34,32 +35,6 @@ constexpr std::size_t kStoredKey = NameIndex::kLongestKey + 1;
 constexpr std::size_t kLongestStoredText = 255;
 // Behind each key spelled in place, zeros as far as its number reads.
 constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
-
-// Copies `size` bytes, at most 32, in two loads and two stores of a fixed
-// size that overlap as far as needed: a name's parts are short, and a call
-// to copy them would cost more than the copy.
-[[gnu::always_inline]] inline void CopyShort(char* to, const char* from,
-                                             std::size_t size) {
-  const auto copyEnds = [&]<std::size_t kPart>() {
-    char head[kPart];
-    char tail[kPart];
-    std::memcpy(head, from, kPart);
-    std::memcpy(tail, from + size - kPart, kPart);
-    std::memcpy(to, head, kPart);
-    std::memcpy(to + size - kPart, tail, kPart);
-  };
-  if (size >= 16) {
-    copyEnds.operator()<16>();
-  } else if (size >= 8) {
-    copyEnds.operator()<8>();
-  } else if (size >= 4) {
-    copyEnds.operator()<4>();
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
 
 // The first eight bytes at `text` as IndexKey's number.
 std::uint64_t PrefixAt(const char* text) {
