@@ -259,9 +259,12 @@ bool HasShortTexts(const UserRecordView& record) {
           record.lastOn.size() | record.birthDate.size()) < kShortText;
 }
 
-// The same bytes as the statements below write item by item.
-void LayOutEntry(const UserRecordView& record, PrintChannel& report) {
-  EntryLayout line{report.beginLaidOut(), 0};
+// The same bytes as the statements below write item by item, each tab stop
+// found from the column counted so far: for every entry of short texts.
+// Returns the end of the bytes laid out from `out`.
+[[gnu::noinline]] char* LayOutEntryByColumn(const UserRecordView& record,
+                                           char* out) {
+  EntryLayout line{out, 0};
   line.lineBreak(kEntryStart, 11);
   line.text(record.userName);
   line.tabTo<39, 32>();
@@ -292,22 +295,260 @@ void LayOutEntry(const UserRecordView& record, PrintChannel& report) {
   line.label("K Downloaded:");
   line.number(record.kDownloaded);
   line.lineBreak("\r\n", 0);
-  report.endLaidOut(line.out);
+  return line.out;
+}
+
+// ---- The entry at fixed columns.
+//
+// In most entries no text or number reaches the tab stop after it and no
+// text holds a control byte, so every label stands at a fixed column and,
+// but for the numbers' sizes, at a fixed place from the entry's start: the
+// labels and the padding between them are stored as a few long constants,
+// pieces written over by the texts and numbers where they stand, and no
+// column is counted. Whatever does not fit is found out on the way and the
+// entry laid out again by column.
+
+// The widest texts that keep the label after them at its column.
+constexpr std::size_t kFixedName = 39 - 11;
+constexpr std::size_t kFixedPhone = 22 - 8;
+constexpr std::size_t kFixedAddress = 61 - 31;
+// Dates have eight bytes, which stay short of the next label.
+constexpr std::size_t kDateSize = 8;
+
+bool FitsFixedColumns(const UserRecordView& record) {
+  static_assert(kFixedName + 3 == 31 && kFixedPhone + 17 == 31 &&
+                kFixedAddress + 1 == 31);
+  // Each size plus its bias sets bit 5 exactly when it is too wide (every
+  // size is below kShortText).
+  return (((record.userName.size() + 3) | (record.phone.size() + 17) |
+           (record.address.size() + 1)) >>
+              5 |
+          (record.lastOn.size() ^ kDateSize) |
+          (record.birthDate.size() ^ kDateSize)) == 0;
+}
+
+// Pieces of text, joined at compile time.
+template <std::size_t Size>
+struct Piece {
+  std::array<char, Size> bytes{};
+  std::size_t used = 0;
+  constexpr Piece& add(std::string_view text) {
+    for (char c : text) bytes[used++] = c;
+    return *this;
+  }
+  constexpr Piece& spaces(std::size_t count) {
+    while (count-- > 0) bytes[used++] = ' ';
+    return *this;
+  }
+};
+
+// The rule, the empty line and line 3 up to its number: the name's place
+// is spaces.
+constexpr std::size_t kNameAt = sizeof kEntryStart - 1;
+constexpr auto kFixedStartPiece = [] {
+  Piece<kNameAt + kFixedName + 15> piece;
+  piece.add(kEntryStart).spaces(kFixedName).add("Security Level:");
+  return piece;
+}();
+static_assert(kFixedStartPiece.used == kFixedStartPiece.bytes.size());
+constexpr auto kFixedStart = kFixedStartPiece.bytes;
+// From the security level's digits to the number on line 7: lines 4 to 6
+// whole and line 7 up to its second number, the texts' places spaces, the
+// times-on number's place spaces.
+constexpr std::size_t kPhoneAt = 6 + 8;
+constexpr std::size_t kAddressAt = kPhoneAt + kFixedPhone + 9;
+constexpr std::size_t kLastOnLine = kAddressAt + kFixedAddress + 20;
+constexpr std::size_t kLastOnAt = kLastOnLine + 10;
+constexpr std::size_t kTimesOnAt = kLastOnLine + 32;
+constexpr std::size_t kBirthLabelAt = kLastOnLine + 38;
+constexpr std::size_t kBirthDateAt = kLastOnLine + 50;
+constexpr std::size_t kUploadsLine = kBirthDateAt + kDateSize + 2;
+constexpr std::size_t kUploadsAt = kUploadsLine + 9;
+constexpr std::size_t kDownloadsAt = kUploadsLine + 33;
+constexpr auto kFixedMiddlePiece = [] {
+  Piece<kDownloadsAt> piece;
+  piece.add(" \r\n \r\n Phone: ").spaces(kFixedPhone).add("Address: ");
+  piece.spaces(kFixedAddress).add("Password: ********\r\n");
+  piece.add(" Last on: ").spaces(kDateSize + 5).add("Times on:");
+  piece.spaces(6).add("Birth date: ").spaces(kDateSize).add("\r\n");
+  piece.add(" Uploads:").spaces(14).add("Downloads:");
+  return piece;
+}();
+constexpr auto kFixedMiddle = kFixedMiddlePiece.bytes;
+static_assert(kFixedMiddlePiece.used == kFixedMiddle.size() &&
+              kFixedMiddle[kPhoneAt - 2] == ':' &&
+              kFixedMiddle[kAddressAt - 2] == ':' &&
+              kFixedMiddle[kLastOnAt - 2] == ':' &&
+              kFixedMiddle[kTimesOnAt - 1] == ':' &&
+              kFixedMiddle[kBirthLabelAt] == 'B' &&
+              kFixedMiddle[kBirthDateAt - 2] == ':' &&
+              kFixedMiddle[kUploadsAt - 1] == ':' &&
+              kFixedMiddle[kDownloadsAt - 1] == ':');
+// From the downloads number's digits to the last number.
+constexpr std::size_t kKUploadedAt = 3 + 12;
+constexpr std::size_t kKDownloadedAt = 3 + 23 + 13;
+constexpr auto kFixedEndPiece = [] {
+  Piece<kKDownloadedAt> piece;
+  piece.add(" \r\n K Uploaded:").spaces(11).add("K Downloaded:");
+  return piece;
+}();
+constexpr auto kFixedEnd = kFixedEndPiece.bytes;
+static_assert(kFixedEndPiece.used == kFixedEnd.size() &&
+              kFixedEnd[kKUploadedAt - 1] == ':');
+
+// Magnitudes below this keep every number but times-on's short of its tab
+// stop, and are spelled with at most six digits.
+constexpr std::uint32_t kPlacedMagnitudes = 1u << 19;
+static_assert(kPlacedMagnitudes <= 1000000);
+
+// A number item at `sign`, whose label ends at the byte before: the sign
+// ('-', or a space) and the digits; returns the end of the digits, where the
+// space after them goes. Or-s the magnitude into `magnitudes`; the item is
+// right only while they stay below kPlacedMagnitudes. The six digits with
+// leading zeros are stored as one word placed so that its last byte ends
+// the number, its leading zeros over the label's last bytes; the label's
+// last seven bytes and the sign, `labelEnd`, are stored again over them.
+[[gnu::always_inline]] inline char* PlaceNumber(char* sign,
+                                                const char (&labelEnd)[9],
+                                                std::int32_t value,
+                                                std::uint32_t& magnitudes) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                : static_cast<std::uint32_t>(value);
+  magnitudes |= magnitude;
+  const std::uint32_t placed = magnitude & (kPlacedMagnitudes - 1);
+  const std::uint32_t high = placed / 10000;
+  const std::uint32_t low = placed - high * 10000;
+  const std::uint32_t middle = low / 100;
+  // The digits in the word's last six bytes, the first two 0.
+  const std::uint64_t digits =
+      std::uint64_t{EntryLayout::DigitPair(high)} << 16 |
+      std::uint64_t{EntryLayout::DigitPair(middle)} << 32 |
+      std::uint64_t{EntryLayout::DigitPair(low - middle * 100)} << 48;
+  // The first digit that is not a leading zero; zero's last one counts as
+  // if it were not.
+  const int first =
+      std::countr_zero((digits ^ 0x3030303030300000) | 1ull << 56) / 8;
+  char* const end = sign + 9 - first;
+  std::memcpy(end - 8, &digits, 8);
+  std::memcpy(sign - 7, labelEnd, 8);
+  if (value < 0) [[unlikely]] {
+    *sign = '-';
+  }
+  return end;
+}
+
+// Bytes with the high bit set where a byte of `word` below 0x20 may be:
+// exactly so once every such word is or-ed together and masked by
+// kControlBits (see ControlBytesIn).
+[[gnu::always_inline]] inline std::uint64_t ControlTrace(std::uint64_t word) {
+  return (word - 0x2020202020202020) & ~word;
+}
+constexpr std::uint64_t kControlBits = 0x8080808080808080;
+
+// `text`, shorter than kShortText, copied to `to` by moves that end where
+// it ends, so that the piece's bytes behind it stay; nothing outside the
+// text is read. Returns the words' control trace.
+[[gnu::always_inline]] inline std::uint64_t PlaceText(char* to,
+                                                      std::string_view text) {
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 16) {
+    const std::uint64_t first = EntryLayout::Word(from);
+    const std::uint64_t second = EntryLayout::Word(from + 8);
+    const std::uint64_t third = EntryLayout::Word(from + size - 16);
+    const std::uint64_t last = EntryLayout::Word(from + size - 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + 8, &second, 8);
+    std::memcpy(to + size - 16, &third, 8);
+    std::memcpy(to + size - 8, &last, 8);
+    return ControlTrace(first) | ControlTrace(second) | ControlTrace(third) |
+           ControlTrace(last);
+  }
+  if (size >= 8) {
+    const std::uint64_t first = EntryLayout::Word(from);
+    const std::uint64_t last = EntryLayout::Word(from + size - 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + size - 8, &last, 8);
+    return ControlTrace(first) | ControlTrace(last);
+  }
+  if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + size - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + size - 4, &last, 4);
+    return ControlTrace(first | std::uint64_t{last} << 32);
+  }
+  if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+    const bool control = static_cast<unsigned char>(from[0]) < 0x20 ||
+                         static_cast<unsigned char>(from[size / 2]) < 0x20 ||
+                         static_cast<unsigned char>(from[size - 1]) < 0x20;
+    return control ? kControlBits : 0;
+  }
+  return 0;
+}
+
+template <std::size_t Size>
+[[gnu::always_inline]] inline void Store(char* to,
+                                         const std::array<char, Size>& piece) {
+  std::memcpy(to, piece.data(), Size);
+}
+[[gnu::always_inline]] inline void StoreWord(char* to, std::uint64_t word) {
+  std::memcpy(to, &word, 8);
+}
+
+// The entry of `record`, which FitsFixedColumns, laid out from `out`, as
+// LayOutEntryByColumn would; or null when a text holds a control byte or a
+// number does not fit its word or its room, with `out` overwritten.
+[[gnu::always_inline]] inline char* LayOutEntryAtFixedColumns(
+    const UserRecordView& record, char* out) {
+  std::uint32_t magnitudes = 0;
+  Store(out, kFixedStart);
+  std::uint64_t control = PlaceText(out + kNameAt, record.userName);
+  char* const middle =
+      PlaceNumber(out + kFixedStart.size(), " Level: ", record.securityLevel,
+                  magnitudes);
+
+  Store(middle, kFixedMiddle);
+  control |= PlaceText(middle + kPhoneAt, record.phone);
+  control |= PlaceText(middle + kAddressAt, record.address);
+  const std::uint64_t lastOn = EntryLayout::Word(record.lastOn.data());
+  const std::uint64_t birthDate = EntryLayout::Word(record.birthDate.data());
+  StoreWord(middle + kLastOnAt, lastOn);
+  StoreWord(middle + kBirthDateAt, birthDate);
+  control |= ControlTrace(lastOn) | ControlTrace(birthDate);
+  // Four digits at most leave the times-on number short of its tab stop.
+  char* const timesOnEnd = PlaceNumber(middle + kTimesOnAt, "mes on: ",
+                                       record.timesOn, magnitudes);
+  PlaceNumber(middle + kUploadsAt, "ploads: ", record.uploads, magnitudes);
+  char* end = PlaceNumber(middle + kDownloadsAt, "nloads: ", record.downloads,
+                          magnitudes);
+
+  Store(end, kFixedEnd);
+  PlaceNumber(end + kKUploadedAt, "loaded: ", record.kUploaded, magnitudes);
+  end = PlaceNumber(end + kKDownloadedAt, "loaded: ", record.kDownloaded,
+                    magnitudes);
+  std::memcpy(end, " \r\n", 4);
+  end += 3;
+
+  if ((control & kControlBits) != 0 || magnitudes >= kPlacedMagnitudes ||
+      timesOnEnd > middle + kTimesOnAt + 5) [[unlikely]] {
+    return nullptr;
+  }
+  return end;
 }
 static_assert(std::string_view(kPasswordMask) == "********");
 
-}  // namespace
-
-void PrintUserEntry(const UserRecordView& record, PageSettings& page,
-                    PrintChannel& report) {
-  if (PageBreakDue(page)) PrintPageHeader(page, report);
-
-  if (report.takesLaidOutStatements() && HasShortTexts(record)) [[likely]] {
-    LayOutEntry(record, report);
-    page.lineCount = page.lineCount + kEntryLines;
-    return;
-  }
-
+// The item-by-item statements of every channel that does not take the
+// entry laid out whole.
+[[gnu::noinline]] void PrintEntryItemByItem(const UserRecordView& record,
+                                            PrintChannel& report) {
   {
     ComposedLine line(report);
     line.label(kRule);
@@ -364,7 +605,27 @@ void PrintUserEntry(const UserRecordView& record, PageSettings& page,
               "Downloads:", record.downloads);
   CounterLine(report, "K Uploaded:", record.kUploaded,
               "K Downloaded:", record.kDownloaded);
+}
 
+}  // namespace
+
+void PrintUserEntry(const UserRecordView& record, PageSettings& page,
+                    PrintChannel& report) {
+  if (PageBreakDue(page)) [[unlikely]] {
+    PrintPageHeader(page, report);
+  }
+  if (report.takesLaidOutStatements() && HasShortTexts(record)) [[likely]] {
+    char* const room = report.beginLaidOut();
+    char* end = FitsFixedColumns(record)
+                    ? LayOutEntryAtFixedColumns(record, room)
+                    : nullptr;
+    if (end == nullptr) [[unlikely]] {
+      end = LayOutEntryByColumn(record, room);
+    }
+    report.endLaidOut(end);
+  } else {
+    PrintEntryItemByItem(record, report);
+  }
   page.lineCount = page.lineCount + kEntryLines;
 }
 
