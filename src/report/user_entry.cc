@@ -315,11 +315,12 @@ constexpr std::size_t kFixedAddress = 61 - 31;
 // Dates have eight bytes, which stay short of the next label.
 constexpr std::size_t kDateSize = 8;
 
+// Every text short too.
 bool FitsFixedColumns(const UserRecordView& record) {
   static_assert(kFixedName + 3 == 31 && kFixedPhone + 17 == 31 &&
-                kFixedAddress + 1 == 31);
-  // Each size plus its bias sets bit 5 exactly when it is too wide (every
-  // size is below kShortText).
+                kFixedAddress + 1 == 31 && kShortText == 32);
+  // Each size plus its bias reaches 32, a bit from bit 5 up, exactly when
+  // it is too wide.
   return (((record.userName.size() + 3) | (record.phone.size() + 17) |
            (record.address.size() + 1)) >>
               5 |
@@ -417,15 +418,19 @@ static_assert(kPlacedMagnitudes <= 1000000);
       value < 0 ? 0u - static_cast<std::uint32_t>(value)
                 : static_cast<std::uint32_t>(value);
   magnitudes |= magnitude;
-  const std::uint32_t placed = magnitude & (kPlacedMagnitudes - 1);
-  const std::uint32_t high = placed / 10000;
-  const std::uint32_t low = placed - high * 10000;
-  const std::uint32_t middle = low / 100;
+  // The digits from magnitude / 10^4 in fixed point of 32 fraction bits:
+  // the first pair in its whole part, then a pair from each of the
+  // fraction's next two multiplications by 100 (exact for every magnitude
+  // below 2^19: the rounding's error stays below 1 in the last pair).
+  std::uint64_t fixed =
+      std::uint64_t{magnitude & (kPlacedMagnitudes - 1)} * 429497;
+  const std::uint64_t high = EntryLayout::DigitPair(fixed >> 32);
+  fixed = (fixed & 0xFFFFFFFF) * 100;
+  const std::uint64_t middle = EntryLayout::DigitPair(fixed >> 32);
+  fixed = (fixed & 0xFFFFFFFF) * 100;
+  const std::uint64_t low = EntryLayout::DigitPair(fixed >> 32);
   // The digits in the word's last six bytes, the first two 0.
-  const std::uint64_t digits =
-      std::uint64_t{EntryLayout::DigitPair(high)} << 16 |
-      std::uint64_t{EntryLayout::DigitPair(middle)} << 32 |
-      std::uint64_t{EntryLayout::DigitPair(low - middle * 100)} << 48;
+  const std::uint64_t digits = high << 16 | middle << 32 | low << 48;
   // The first digit that is not a leading zero; zero's last one counts as
   // if it were not.
   const int first =
@@ -614,15 +619,19 @@ void PrintUserEntry(const UserRecordView& record, PageSettings& page,
   if (PageBreakDue(page)) [[unlikely]] {
     PrintPageHeader(page, report);
   }
-  if (report.takesLaidOutStatements() && HasShortTexts(record)) [[likely]] {
-    char* const room = report.beginLaidOut();
-    char* end = FitsFixedColumns(record)
-                    ? LayOutEntryAtFixedColumns(record, room)
-                    : nullptr;
-    if (end == nullptr) [[unlikely]] {
-      end = LayOutEntryByColumn(record, room);
+  if (report.takesLaidOutStatements()) [[likely]] {
+    if (FitsFixedColumns(record)) [[likely]] {
+      char* const room = report.beginLaidOut();
+      char* end = LayOutEntryAtFixedColumns(record, room);
+      if (end == nullptr) [[unlikely]] {
+        end = LayOutEntryByColumn(record, room);
+      }
+      report.endLaidOut(end);
+    } else if (HasShortTexts(record)) {
+      report.endLaidOut(LayOutEntryByColumn(record, report.beginLaidOut()));
+    } else {
+      PrintEntryItemByItem(record, report);
     }
-    report.endLaidOut(end);
   } else {
     PrintEntryItemByItem(record, report);
   }
