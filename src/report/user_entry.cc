@@ -263,7 +263,7 @@ bool HasShortTexts(const UserRecordView& record) {
 // found from the column counted so far: for every entry of short texts.
 // Returns the end of the bytes laid out from `out`.
 [[gnu::noinline]] char* LayOutEntryByColumn(const UserRecordView& record,
-                                           char* out) {
+                                            char* out) {
   EntryLayout line{out, 0};
   line.lineBreak(kEntryStart, 11);
   line.text(record.userName);
@@ -414,9 +414,9 @@ static_assert(kPlacedMagnitudes <= 1000000);
                                                 std::int32_t value,
                                                 std::uint32_t& magnitudes) {
   static_assert(std::endian::native == std::endian::little);
-  const std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                : static_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = value < 0
+                                      ? 0u - static_cast<std::uint32_t>(value)
+                                      : static_cast<std::uint32_t>(value);
   magnitudes |= magnitude;
   // The digits from magnitude / 10^4 in fixed point of 32 fraction bits:
   // the first pair in its whole part, then a pair from each of the
@@ -516,9 +516,8 @@ template <std::size_t Size>
   std::uint32_t magnitudes = 0;
   Store(out, kFixedStart);
   std::uint64_t control = PlaceText(out + kNameAt, record.userName);
-  char* const middle =
-      PlaceNumber(out + kFixedStart.size(), " Level: ", record.securityLevel,
-                  magnitudes);
+  char* const middle = PlaceNumber(
+      out + kFixedStart.size(), " Level: ", record.securityLevel, magnitudes);
 
   Store(middle, kFixedMiddle);
   control |= PlaceText(middle + kPhoneAt, record.phone);
@@ -529,8 +528,8 @@ template <std::size_t Size>
   StoreWord(middle + kBirthDateAt, birthDate);
   control |= ControlTrace(lastOn) | ControlTrace(birthDate);
   // Four digits at most leave the times-on number short of its tab stop.
-  char* const timesOnEnd = PlaceNumber(middle + kTimesOnAt, "mes on: ",
-                                       record.timesOn, magnitudes);
+  char* const timesOnEnd =
+      PlaceNumber(middle + kTimesOnAt, "mes on: ", record.timesOn, magnitudes);
   PlaceNumber(middle + kUploadsAt, "ploads: ", record.uploads, magnitudes);
   char* end = PlaceNumber(middle + kDownloadsAt, "nloads: ", record.downloads,
                           magnitudes);
