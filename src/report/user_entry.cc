@@ -402,41 +402,57 @@ static_assert(kFixedEndPiece.used == kFixedEnd.size() &&
 constexpr std::uint32_t kPlacedMagnitudes = 1u << 19;
 static_assert(kPlacedMagnitudes <= 1000000);
 
+// The number of decimal digits of a value of `width` bits (1 to 32) is in
+// the high half of the value plus entry `width`: the digits of the width's
+// least value, and 1 more by a carry when the value reaches the next power
+// of ten, which lies within the width.
+constexpr std::array<std::uint64_t, 33> kDigitCounts = [] {
+  std::array<std::uint64_t, 33> counts{};
+  for (int width = 1; width <= 32; ++width) {
+    const std::uint64_t least = std::uint64_t{1} << (width - 1);
+    std::uint64_t digits = 1;
+    std::uint64_t power = 10;
+    while (power <= least) {
+      ++digits;
+      power *= 10;
+    }
+    counts[width] = digits << 32;
+    if (power < std::uint64_t{1} << width) {
+      counts[width] += (std::uint64_t{1} << 32) - power;
+    }
+  }
+  return counts;
+}();
+
 // A number item at `sign`, whose label ends at the byte before: the sign
 // ('-', or a space) and the digits; returns the end of the digits, where the
 // space after them goes. Or-s the magnitude into `magnitudes`; the item is
 // right only while they stay below kPlacedMagnitudes. The six digits with
-// leading zeros are stored as one word placed so that its last byte ends
-// the number, its leading zeros over the label's last bytes; the label's
-// last seven bytes and the sign, `labelEnd`, are stored again over them.
+// leading zeros are stored as three pairs placed so that the last ends the
+// number, its leading zeros over the label's last bytes; the label's last
+// seven bytes and the sign, `labelEnd`, are stored again over them.
 [[gnu::always_inline]] inline char* PlaceNumber(char* sign,
                                                 const char (&labelEnd)[9],
                                                 std::int32_t value,
                                                 std::uint32_t& magnitudes) {
-  static_assert(std::endian::native == std::endian::little);
   const std::uint32_t magnitude = value < 0
                                       ? 0u - static_cast<std::uint32_t>(value)
                                       : static_cast<std::uint32_t>(value);
   magnitudes |= magnitude;
-  // The digits from magnitude / 10^4 in fixed point of 32 fraction bits:
-  // the first pair in its whole part, then a pair from each of the
+  const std::uint32_t placed = magnitude & (kPlacedMagnitudes - 1);
+  const std::size_t digits =
+      (placed + kDigitCounts[std::bit_width(placed | 1)]) >> 32;
+  char* const end = sign + 1 + digits;
+  // The digits from the magnitude / 10^4 in fixed point of 32 fraction
+  // bits: the first pair in its whole part, then a pair from each of the
   // fraction's next two multiplications by 100 (exact for every magnitude
   // below 2^19: the rounding's error stays below 1 in the last pair).
-  std::uint64_t fixed =
-      std::uint64_t{magnitude & (kPlacedMagnitudes - 1)} * 429497;
-  const std::uint64_t high = EntryLayout::DigitPair(fixed >> 32);
+  std::uint64_t fixed = std::uint64_t{placed} * 429497;
+  std::memcpy(end - 6, kDigitPairs.data() + 2 * (fixed >> 32), 2);
   fixed = (fixed & 0xFFFFFFFF) * 100;
-  const std::uint64_t middle = EntryLayout::DigitPair(fixed >> 32);
+  std::memcpy(end - 4, kDigitPairs.data() + 2 * (fixed >> 32), 2);
   fixed = (fixed & 0xFFFFFFFF) * 100;
-  const std::uint64_t low = EntryLayout::DigitPair(fixed >> 32);
-  // The digits in the word's last six bytes, the first two 0.
-  const std::uint64_t digits = high << 16 | middle << 32 | low << 48;
-  // The first digit that is not a leading zero; zero's last one counts as
-  // if it were not.
-  const int first =
-      std::countr_zero((digits ^ 0x3030303030300000) | 1ull << 56) / 8;
-  char* const end = sign + 9 - first;
-  std::memcpy(end - 8, &digits, 8);
+  std::memcpy(end - 2, kDigitPairs.data() + 2 * (fixed >> 32), 2);
   std::memcpy(sign - 7, labelEnd, 8);
   if (value < 0) [[unlikely]] {
     *sign = '-';
