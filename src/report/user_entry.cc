@@ -402,35 +402,68 @@ static_assert(kFixedEndPiece.used == kFixedEnd.size() &&
 constexpr std::uint32_t kPlacedMagnitudes = 1u << 19;
 static_assert(kPlacedMagnitudes <= 1000000);
 
-// The number of decimal digits of a value of `width` bits (1 to 32) is in
-// the high half of the value plus entry `width`: the digits of the width's
-// least value, and 1 more by a carry when the value reaches the next power
-// of ten, which lies within the width.
-constexpr std::array<std::uint64_t, 33> kDigitCounts = [] {
-  std::array<std::uint64_t, 33> counts{};
-  for (int width = 1; width <= 32; ++width) {
-    const std::uint64_t least = std::uint64_t{1} << (width - 1);
+// The number of decimal digits of a value whose highest set bit is bit
+// `top` (0 to 31) is in the high half of the value plus entry `top`: the
+// digits of 2^top, and 1 more by a carry when the value reaches the next
+// power of ten, which lies below 2^(top + 1).
+constexpr std::array<std::uint64_t, 32> kDigitCounts = [] {
+  std::array<std::uint64_t, 32> counts{};
+  for (int top = 0; top < 32; ++top) {
+    const std::uint64_t least = std::uint64_t{1} << top;
     std::uint64_t digits = 1;
     std::uint64_t power = 10;
     while (power <= least) {
       ++digits;
       power *= 10;
     }
-    counts[width] = digits << 32;
-    if (power < std::uint64_t{1} << width) {
-      counts[width] += (std::uint64_t{1} << 32) - power;
-    }
+    counts[top] = digits << 32;
+    if (power < least * 2) counts[top] += (std::uint64_t{1} << 32) - power;
   }
   return counts;
 }();
+inline std::size_t DigitCount(std::uint32_t value) {
+  const int top = std::countl_zero(value | 1) ^ 31;
+  return static_cast<std::size_t>((value + kDigitCounts[top]) >> 32);
+}
+
+// The last four digits of `value`, with leading zeros, in the four bytes
+// before `end`: two pairs.
+inline void PlaceFourDigits(char* end, std::uint32_t value) {
+  // value / 100 below 10^4: value * 5243 >> 19.
+  const std::uint32_t high = value * 5243 >> 19;
+  std::memcpy(end - 4, kDigitPairs.data() + 2 * high, 2);
+  std::memcpy(end - 2, kDigitPairs.data() + 2 * (value - high * 100), 2);
+}
+// Six digits of `value`, below 2^19, with leading zeros, in the six bytes
+// before `end`: from value / 10^4 in fixed point of 32 fraction bits, the
+// first pair in its whole part, then a pair from each of the fraction's
+// next two multiplications by 100 (exact below 2^19: the rounding's error
+// stays below 1 in the last pair).
+inline void PlaceSixDigits(char* end, std::uint32_t value) {
+  std::uint64_t fixed = std::uint64_t{value} * 429497;
+  std::memcpy(end - 6, kDigitPairs.data() + 2 * (fixed >> 32), 2);
+  fixed = (fixed & 0xFFFFFFFF) * 100;
+  std::memcpy(end - 4, kDigitPairs.data() + 2 * (fixed >> 32), 2);
+  fixed = (fixed & 0xFFFFFFFF) * 100;
+  std::memcpy(end - 2, kDigitPairs.data() + 2 * (fixed >> 32), 2);
+}
+
+// How a number field's values mostly run.
+enum class Magnitudes {
+  kBelow10000,      // below 10^4 but for a few
+  kBelow10000Only,  // below 10^4 or not laid out at fixed columns
+  kAny,             // of any size below kPlacedMagnitudes
+};
 
 // A number item at `sign`, whose label ends at the byte before: the sign
 // ('-', or a space) and the digits; returns the end of the digits, where the
 // space after them goes. Or-s the magnitude into `magnitudes`; the item is
-// right only while they stay below kPlacedMagnitudes. The six digits with
-// leading zeros are stored as three pairs placed so that the last ends the
-// number, its leading zeros over the label's last bytes; the label's last
-// seven bytes and the sign, `labelEnd`, are stored again over them.
+// right only while they stay below kPlacedMagnitudes (or 10^4, for
+// kBelow10000Only). The digits with leading zeros are stored as pairs
+// placed so that the last ends the number, its leading zeros over the
+// label's last bytes; the label's last seven bytes and the sign,
+// `labelEnd`, are stored again over them.
+template <Magnitudes kRun>
 [[gnu::always_inline]] inline char* PlaceNumber(char* sign,
                                                 const char (&labelEnd)[9],
                                                 std::int32_t value,
@@ -439,20 +472,20 @@ constexpr std::array<std::uint64_t, 33> kDigitCounts = [] {
                                       ? 0u - static_cast<std::uint32_t>(value)
                                       : static_cast<std::uint32_t>(value);
   magnitudes |= magnitude;
-  const std::uint32_t placed = magnitude & (kPlacedMagnitudes - 1);
-  const std::size_t digits =
-      (placed + kDigitCounts[std::bit_width(placed | 1)]) >> 32;
-  char* const end = sign + 1 + digits;
-  // The digits from the magnitude / 10^4 in fixed point of 32 fraction
-  // bits: the first pair in its whole part, then a pair from each of the
-  // fraction's next two multiplications by 100 (exact for every magnitude
-  // below 2^19: the rounding's error stays below 1 in the last pair).
-  std::uint64_t fixed = std::uint64_t{placed} * 429497;
-  std::memcpy(end - 6, kDigitPairs.data() + 2 * (fixed >> 32), 2);
-  fixed = (fixed & 0xFFFFFFFF) * 100;
-  std::memcpy(end - 4, kDigitPairs.data() + 2 * (fixed >> 32), 2);
-  fixed = (fixed & 0xFFFFFFFF) * 100;
-  std::memcpy(end - 2, kDigitPairs.data() + 2 * (fixed >> 32), 2);
+  char* end;
+  if constexpr (kRun == Magnitudes::kBelow10000Only) {
+    const std::uint32_t placed = magnitude < 10000 ? magnitude : 0;
+    end = sign + 1 + DigitCount(placed);
+    PlaceFourDigits(end, placed);
+  } else {
+    const std::uint32_t placed = magnitude & (kPlacedMagnitudes - 1);
+    end = sign + 1 + DigitCount(placed);
+    if (kRun == Magnitudes::kBelow10000 && placed < 10000) [[likely]] {
+      PlaceFourDigits(end, placed);
+    } else {
+      PlaceSixDigits(end, placed);
+    }
+  }
   std::memcpy(sign - 7, labelEnd, 8);
   if (value < 0) [[unlikely]] {
     *sign = '-';
@@ -532,7 +565,7 @@ template <std::size_t Size>
   std::uint32_t magnitudes = 0;
   Store(out, kFixedStart);
   std::uint64_t control = PlaceText(out + kNameAt, record.userName);
-  char* const middle = PlaceNumber(
+  char* const middle = PlaceNumber<Magnitudes::kBelow10000>(
       out + kFixedStart.size(), " Level: ", record.securityLevel, magnitudes);
 
   Store(middle, kFixedMiddle);
@@ -544,21 +577,24 @@ template <std::size_t Size>
   StoreWord(middle + kBirthDateAt, birthDate);
   control |= ControlTrace(lastOn) | ControlTrace(birthDate);
   // Four digits at most leave the times-on number short of its tab stop.
-  char* const timesOnEnd =
-      PlaceNumber(middle + kTimesOnAt, "mes on: ", record.timesOn, magnitudes);
-  PlaceNumber(middle + kUploadsAt, "ploads: ", record.uploads, magnitudes);
-  char* end = PlaceNumber(middle + kDownloadsAt, "nloads: ", record.downloads,
-                          magnitudes);
+  std::uint32_t timesOn = 0;
+  PlaceNumber<Magnitudes::kBelow10000Only>(middle + kTimesOnAt, "mes on: ",
+                                           record.timesOn, timesOn);
+  PlaceNumber<Magnitudes::kBelow10000>(middle + kUploadsAt, "ploads: ",
+                                       record.uploads, magnitudes);
+  char* end = PlaceNumber<Magnitudes::kBelow10000>(
+      middle + kDownloadsAt, "nloads: ", record.downloads, magnitudes);
 
   Store(end, kFixedEnd);
-  PlaceNumber(end + kKUploadedAt, "loaded: ", record.kUploaded, magnitudes);
-  end = PlaceNumber(end + kKDownloadedAt, "loaded: ", record.kDownloaded,
-                    magnitudes);
+  PlaceNumber<Magnitudes::kBelow10000>(end + kKUploadedAt, "loaded: ",
+                                       record.kUploaded, magnitudes);
+  end = PlaceNumber<Magnitudes::kAny>(end + kKDownloadedAt, "loaded: ",
+                                      record.kDownloaded, magnitudes);
   std::memcpy(end, " \r\n", 4);
   end += 3;
 
   if ((control & kControlBits) != 0 || magnitudes >= kPlacedMagnitudes ||
-      timesOnEnd > middle + kTimesOnAt + 5) [[unlikely]] {
+      timesOn >= 10000) [[unlikely]] {
     return nullptr;
   }
   return end;
