@@ -578,18 +578,18 @@ template <std::size_t Size>
   control |= ControlTrace(lastOn) | ControlTrace(birthDate);
   // Four digits at most leave the times-on number short of its tab stop.
   std::uint32_t timesOn = 0;
-  PlaceNumber<Magnitudes::kBelow10000Only>(middle + kTimesOnAt, "mes on: ",
-                                           record.timesOn, timesOn);
-  PlaceNumber<Magnitudes::kBelow10000>(middle + kUploadsAt, "ploads: ",
-                                       record.uploads, magnitudes);
+  PlaceNumber<Magnitudes::kBelow10000Only>(middle + kTimesOnAt,
+                                           "mes on: ", record.timesOn, timesOn);
+  PlaceNumber<Magnitudes::kBelow10000>(middle + kUploadsAt,
+                                       "ploads: ", record.uploads, magnitudes);
   char* end = PlaceNumber<Magnitudes::kBelow10000>(
       middle + kDownloadsAt, "nloads: ", record.downloads, magnitudes);
 
   Store(end, kFixedEnd);
-  PlaceNumber<Magnitudes::kBelow10000>(end + kKUploadedAt, "loaded: ",
-                                       record.kUploaded, magnitudes);
-  end = PlaceNumber<Magnitudes::kAny>(end + kKDownloadedAt, "loaded: ",
-                                      record.kDownloaded, magnitudes);
+  PlaceNumber<Magnitudes::kAny>(end + kKUploadedAt,
+                                "loaded: ", record.kUploaded, magnitudes);
+  end = PlaceNumber<Magnitudes::kAny>(
+      end + kKDownloadedAt, "loaded: ", record.kDownloaded, magnitudes);
   std::memcpy(end, " \r\n", 4);
   end += 3;
 
