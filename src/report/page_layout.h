@@ -22,8 +22,8 @@ inline constexpr float kHeaderLines = 6;
 inline constexpr const char* kPageTitle = "ROLLCALL: Corvane Utility Program";
 
 // True when a page header must come before the next entry: a page length
-// other than 0 below line count + 8 (equality is no break).
-// Inline: asked before every entry.
+// other than 0 below line count + 8 (equality is no break). Inline: it is
+// asked before every entry.
 inline bool PageBreakDue(const PageSettings& page) {
   return page.pageLength != 0 && page.pageLength < page.lineCount + kEntryLines;
 }

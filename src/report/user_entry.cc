@@ -315,7 +315,8 @@ constexpr std::size_t kFixedAddress = 61 - 31;
 // Dates have eight bytes, which stay short of the next label.
 constexpr std::size_t kDateSize = 8;
 
-// Every text short too.
+// True when every text keeps the label after it at its column, and so is
+// short as well.
 bool FitsFixedColumns(const UserRecordView& record) {
   static_assert(kFixedName + 3 == 31 && kFixedPhone + 17 == 31 &&
                 kFixedAddress + 1 == 31 && kShortText == 32);
@@ -396,6 +397,11 @@ constexpr auto kFixedEndPiece = [] {
 constexpr auto kFixedEnd = kFixedEndPiece.bytes;
 static_assert(kFixedEndPiece.used == kFixedEnd.size() &&
               kFixedEnd[kKUploadedAt - 1] == ':');
+// The three pieces, each after a number of at most six digits and its
+// sign, then the last number and its line end stored as four bytes.
+static_assert(kFixedStart.size() + kFixedMiddle.size() + kFixedEnd.size() +
+                  3 * 7 + 4 <=
+              PrintChannel::kLaidOutSize);
 
 // Magnitudes below this keep every number but times-on's short of its tab
 // stop, and are spelled with at most six digits.
