@@ -14,10 +14,6 @@
 
 namespace rollcall {
 
-bool PageBreakDue(const PageSettings& page) {
-  return page.pageLength != 0 && page.pageLength < page.lineCount + kEntryLines;
-}
-
 namespace {
 
 // One closed statement of one text without control bytes: a fixed line.

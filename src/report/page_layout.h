@@ -22,8 +22,11 @@ inline constexpr float kHeaderLines = 6;
 inline constexpr const char* kPageTitle = "ROLLCALL: Corvane Utility Program";
 
 // True when a page header must come before the next entry: a page length
-// other than 0 below line count + 8 (equality is no break).
-bool PageBreakDue(const PageSettings& page);
+// other than 0 below line count + 8 (equality is no break). Inline: it is
+// asked before every entry.
+inline bool PageBreakDue(const PageSettings& page) {
+  return page.pageLength != 0 && page.pageLength < page.lineCount + kEntryLines;
+}
 
 // The form-feed line, the title with "Page n" at column 70, the four credit
 // lines and a line of one space; then the next page number and line count 6.

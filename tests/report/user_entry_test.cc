@@ -175,7 +175,9 @@ TEST(UserEntryTest, LaidOutOnADiskFileAsItemByItem) {
         999,        1000,      9999,     10000,     99999,     100000,
         9999999,    10000000,  99999999, 100000000, 999999999, 1000000000,
         INT32_MAX,  INT32_MIN, -1,       -9999,     -10000,    -99999999,
-        -100000000, 12345,     -54321,   90817,     10001,     -99999}) {
+        -100000000, 12345,     -54321,   90817,     10001,     -99999,
+        32767,      -32768,    524287,   524288,    -524287,   -524288,
+        999999,     1000000,   -999999,  -1000000,  8388607,   8388608}) {
     const auto level = static_cast<std::int16_t>(n);
     records.emplace_back("numbers " + std::to_string(n),
                          DecodeUserRecord(JohnDoe()
@@ -213,6 +215,39 @@ TEST(UserEntryTest, LaidOutOnADiskFileAsItemByItem) {
       "empty and short texts",
       DecodeUserRecord(
           JohnDoe().userName("").address("A").phone("PH").bytes()));
+  // Every size a text of the laid-out entry may have, in each field: the
+  // sizes that keep the next label at its column and those that push it.
+  const UserRecord john = DecodeUserRecord(JohnDoe().bytes());
+  for (std::size_t size = 0; size < 32; ++size) {
+    const std::string text(size, static_cast<char>('a' + size % 26));
+    for (std::string UserRecord::*field :
+         {&UserRecord::userName, &UserRecord::address, &UserRecord::phone,
+          &UserRecord::lastOn, &UserRecord::birthDate}) {
+      UserRecord sized = john;
+      sized.*field = text;
+      records.emplace_back("text of " + std::to_string(size), sized);
+    }
+  }
+  // A control byte or carriage return at each place of each field, in
+  // texts of each size class.
+  for (std::size_t size : {1, 3, 5, 8, 12, 17, 28}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char control : {'\r', '\x01', '\x1f'}) {
+        std::string text(size, 'x');
+        text[at] = control;
+        for (std::string UserRecord::*field :
+             {&UserRecord::userName, &UserRecord::address, &UserRecord::phone,
+              &UserRecord::lastOn, &UserRecord::birthDate}) {
+          UserRecord marked = john;
+          marked.*field = text;
+          records.emplace_back("control " + std::to_string(int{control}) +
+                                   " at " + std::to_string(at) + " of " +
+                                   std::to_string(size),
+                               marked);
+        }
+      }
+    }
+  }
   UserRecord longTexts = DecodeUserRecord(JohnDoe().bytes());
   longTexts.userName = std::string(40, 'N');
   longTexts.address = std::string(32, 'A') + "\r" + std::string(70, 'a');
