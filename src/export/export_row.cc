@@ -71,7 +71,7 @@ struct Glyph {
 using GlyphTable = std::array<Glyph, 256>;
 
 const GlyphTable& Glyphs() {
-  static const GlyphTable table = [] {
+  static const GlyphTable kTable = [] {
     GlyphTable glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
       const std::string_view form =
@@ -81,7 +81,7 @@ const GlyphTable& Glyphs() {
     }
     return glyphs;
   }();
-  return table;
+  return kTable;
 }
 
 int NotAfter(int twoDigits, int latest) {
