@@ -51,15 +51,9 @@ void GatheringSink::write(std::string_view bytes) {
 }
 
 void GatheringSink::writeOpenStatement(std::string_view bytes) {
-  if (bytes.size() > kCapacity - used_) [[unlikely]] {
-    writeBeyondRoom(bytes);
-  } else {
-    append(bytes);
-  }
-  // Redirected output waits for the buffer to fill whatever the statement.
-  if (delivery_ == Delivery::kByTime) {
-    GatheringSink::endStatement(StatementEnd::kLineOpen);
-  }
+  // Both calls bound here, where they can be taken inline.
+  GatheringSink::write(bytes);
+  GatheringSink::endStatement(StatementEnd::kLineOpen);
 }
 
 void GatheringSink::writeBeyondRoom(std::string_view bytes) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,23 +16,6 @@ constexpr int kSignificantDigits = 7;
 std::uint64_t Magnitude(std::int64_t value) {
   return value < 0 ? 0 - static_cast<std::uint64_t>(value)
                    : static_cast<std::uint64_t>(value);
-}
-
-// The number of decimal digits of `value`, 1 for 0: the bit length tells
-// the count to within one (1233 / 4096 is log10 2 closely enough for 64
-// bits), and one comparison with a power of ten settles it.
-int DigitCount(std::uint64_t value) {
-  static constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
-    for (auto& p : powers) {
-      p = power;
-      power *= 10;
-    }
-    return powers;
-  }();
-  const int atMost = static_cast<int>(std::bit_width(value | 1)) * 1233 >> 12;
-  return atMost + ((value | 1) >= kPowersOfTen[atMost]);
 }
 
 // A positive magnitude as at most seven significant digits: D, n digits
@@ -137,7 +119,7 @@ void SpellDigitsBefore(Unsigned magnitude, char* end) {
 }  // namespace
 
 std::size_t WholeNumberTextSize(std::int64_t value) {
-  return 1 + static_cast<std::size_t>(DigitCount(Magnitude(value)));
+  return 1 + static_cast<std::size_t>(DecimalDigitCount(Magnitude(value)));
 }
 
 char* SpellWholeNumber(std::int64_t value, char* out) {
@@ -145,7 +127,7 @@ char* SpellWholeNumber(std::int64_t value, char* out) {
   *out = value < 0 ? '-' : ' ';
   // Spelled from the last digit back, two at a time, once the count of
   // digits is known: a counter is printed for every record read.
-  char* const end = out + 1 + DigitCount(magnitude);
+  char* const end = out + 1 + DecimalDigitCount(magnitude);
   if (magnitude <= UINT32_MAX) {
     // Narrower divisions for the common counters and page numbers.
     SpellDigitsBefore(static_cast<std::uint32_t>(magnitude), end);

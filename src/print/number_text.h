@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,6 +26,48 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
   }
   return pairs;
 }();
+
+// The number of decimal digits of `value`, 1 for 0: the bit length tells
+// the count to within one (1233 / 4096 is log10 2 closely enough for 64
+// bits), and one comparison with a power of ten settles it.
+inline int DecimalDigitCount(std::uint64_t value) {
+  static constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (auto& p : powers) {
+      p = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  const int atMost = static_cast<int>(std::bit_width(value | 1)) * 1233 >> 12;
+  return atMost + ((value | 1) >= kPowersOfTen[atMost]);
+}
+
+// The same for a 32-bit value, in fewer steps: the entry block counts the
+// digits of every number it places. The count of a value whose highest
+// set bit is bit `top` is in the high half of the value plus entry `top`:
+// the digits of 2^top, and 1 more by a carry when the value reaches the
+// next power of ten, which lies below 2^(top + 1).
+inline int DecimalDigitCount(std::uint32_t value) {
+  static constexpr std::array<std::uint64_t, 32> kDigitCounts = [] {
+    std::array<std::uint64_t, 32> counts{};
+    for (int top = 0; top < 32; ++top) {
+      const std::uint64_t least = std::uint64_t{1} << top;
+      std::uint64_t digits = 1;
+      std::uint64_t power = 10;
+      while (power <= least) {
+        ++digits;
+        power *= 10;
+      }
+      counts[top] = digits << 32;
+      if (power < least * 2) counts[top] += (std::uint64_t{1} << 32) - power;
+    }
+    return counts;
+  }();
+  const int top = std::countl_zero(value | 1) ^ 31;
+  return static_cast<int>((value + kDigitCounts[top]) >> 32);
+}
 
 // A whole number: its decimal digits without leading zeros, never the
 // exponent form. The view points into `buffer`.

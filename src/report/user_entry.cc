@@ -1,12 +1,12 @@
 #include "report/user_entry.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "print/byte_words.h"
 #include "print/composed_line.h"
 #include "print/file_column.h"
 #include "print/number_text.h"
@@ -70,6 +70,61 @@ constexpr std::size_t kLongestEntry = 232 + 5 * (kShortText - 1) + 2 * 7 +
                                       23 + 23 + kPadding;
 static_assert(kLongestEntry <= PrintChannel::kLaidOutSize);
 
+// Bytes with the high bit set where a byte of `word` below 0x20 may be:
+// exactly so once every such word is or-ed together and masked by
+// kControlBits (see ControlBytesIn).
+[[gnu::always_inline]] inline std::uint64_t ControlTrace(std::uint64_t word) {
+  return (word - kEveryByte * 0x20) & ~word;
+}
+constexpr std::uint64_t kControlBits = kHighBits;
+
+// `text`, shorter than kShortText, copied to `to` by moves that end where
+// it ends, so that the piece's bytes behind it stay; nothing outside the
+// text is read. Returns the words' control trace.
+[[gnu::always_inline]] inline std::uint64_t PlaceText(char* to,
+                                                      std::string_view text) {
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 16) {
+    const std::uint64_t first = LoadByteWord(from);
+    const std::uint64_t second = LoadByteWord(from + 8);
+    const std::uint64_t third = LoadByteWord(from + size - 16);
+    const std::uint64_t last = LoadByteWord(from + size - 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + 8, &second, 8);
+    std::memcpy(to + size - 16, &third, 8);
+    std::memcpy(to + size - 8, &last, 8);
+    return ControlTrace(first) | ControlTrace(second) | ControlTrace(third) |
+           ControlTrace(last);
+  }
+  if (size >= 8) {
+    const std::uint64_t first = LoadByteWord(from);
+    const std::uint64_t last = LoadByteWord(from + size - 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + size - 8, &last, 8);
+    return ControlTrace(first) | ControlTrace(last);
+  }
+  if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + size - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + size - 4, &last, 4);
+    return ControlTrace(first | std::uint64_t{last} << 32);
+  }
+  if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+    const bool control = static_cast<unsigned char>(from[0]) < 0x20 ||
+                         static_cast<unsigned char>(from[size / 2]) < 0x20 ||
+                         static_cast<unsigned char>(from[size - 1]) < 0x20;
+    return control ? kControlBits : 0;
+  }
+  return 0;
+}
+
 // The bytes being laid out, with the column of the line so far. Every
 // operation is inline and nothing takes its address, so both stay in
 // registers.
@@ -93,49 +148,12 @@ struct EntryLayout {
     column = columnAfter;
   }
 
-  // A text shorter than kShortText, as two moves of a fixed size that may
-  // overlap; nothing outside the text is read. The words moved are tested
-  // for control bytes on the way: the column of a text of none is known
-  // from its size.
+  // A text shorter than kShortText (PlaceText): the column of a text
+  // without control bytes is known from its size.
   [[gnu::always_inline]] void text(std::string_view bytes) {
-    const char* from = bytes.data();
-    const std::size_t size = bytes.size();
-    std::uint64_t control = 0;
-    if (size >= 16) {
-      const std::uint64_t first = Word(from);
-      const std::uint64_t second = Word(from + 8);
-      const std::uint64_t third = Word(from + size - 16);
-      const std::uint64_t last = Word(from + size - 8);
-      std::memcpy(out, &first, 8);
-      std::memcpy(out + 8, &second, 8);
-      std::memcpy(out + size - 16, &third, 8);
-      std::memcpy(out + size - 8, &last, 8);
-      control = ControlBytesIn(first) | ControlBytesIn(second) |
-                ControlBytesIn(third) | ControlBytesIn(last);
-    } else if (size >= 8) {
-      const std::uint64_t first = Word(from);
-      const std::uint64_t last = Word(from + size - 8);
-      std::memcpy(out, &first, 8);
-      std::memcpy(out + size - 8, &last, 8);
-      control = ControlBytesIn(first) | ControlBytesIn(last);
-    } else if (size >= 4) {
-      std::uint32_t first;
-      std::uint32_t last;
-      std::memcpy(&first, from, 4);
-      std::memcpy(&last, from + size - 4, 4);
-      std::memcpy(out, &first, 4);
-      std::memcpy(out + size - 4, &last, 4);
-      control = ControlBytesIn(first | std::uint64_t{last} << 32);
-    } else if (size > 0) {
-      out[0] = from[0];
-      out[size / 2] = from[size / 2];
-      out[size - 1] = from[size - 1];
-      control = (static_cast<unsigned char>(from[0]) < 0x20) |
-                (static_cast<unsigned char>(from[size / 2]) < 0x20) |
-                (static_cast<unsigned char>(from[size - 1]) < 0x20);
-    }
-    out += size;
-    column = control == 0 ? column + static_cast<int>(size)
+    const std::uint64_t control = PlaceText(out, bytes) & kControlBits;
+    out += bytes.size();
+    column = control == 0 ? column + static_cast<int>(bytes.size())
                           : FileColumnAfter(bytes, column);
   }
   // A text whose column no one needs: the last of its line.
@@ -143,11 +161,6 @@ struct EntryLayout {
     const int columnBefore = column;
     text(bytes);
     column = columnBefore;
-  }
-  static std::uint64_t Word(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    return word;
   }
   // To the 0-based column `Target`, below kPadding, as tabTo goes: after a
   // line end when the line is already past it. `Room` spaces are stored
@@ -171,86 +184,11 @@ struct EntryLayout {
     column = Target;
   }
   // A number item: the sign ('-', or a space), the digits and a space.
-  // Eight digits are spelled at once in a word, one digit a byte, the most
-  // significant first; its leading zeros are shifted out.
   [[gnu::always_inline]] void number(std::int32_t value) {
-    const std::uint32_t magnitude = value < 0
-                                        ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
-    const char sign = value < 0 ? '-' : ' ';
-    if (magnitude < 100000) [[likely]] {
-      // Most counters: the sign, five digits and the space in one word.
-      // The digits from magnitude / 10^4 in fixed point of 32 fraction
-      // bits: the first in its whole part, then a pair from each of the
-      // fraction's next two multiplications by 100 (exact for every value
-      // below 10^5).
-      std::uint64_t fixed = std::uint64_t{magnitude} * 429497;
-      const std::uint64_t first = fixed >> 32 | '0';
-      fixed = (fixed & 0xFFFFFFFF) * 100;
-      const std::uint64_t second = DigitPair(fixed >> 32);
-      fixed = (fixed & 0xFFFFFFFF) * 100;
-      const std::uint64_t third = DigitPair(fixed >> 32);
-      const std::uint64_t digits =
-          first | second << 8 | third << 24 | std::uint64_t{' '} << 40;
-      // Zero has one digit: its last byte is counted as if it were not 0.
-      const int leadingZeros =
-          std::countr_zero((digits ^ 0x3030303030) | 1ull << 32) / 8;
-      const std::uint64_t word =
-          digits >> 8 * leadingZeros << 8 | static_cast<unsigned char>(sign);
-      std::memcpy(out, &word, 8);
-      out += 7 - leadingZeros;
-      column += 7 - leadingZeros;
-      return;
-    }
-    out[0] = sign;
-    char* digits = out + 1;
-    std::uint64_t low;
-    int lowSize = 8;
-    if (magnitude < 100000000) [[likely]] {
-      low = DigitBytes(magnitude);
-      // Zero has one digit: its last byte is counted as if it were not 0.
-      const int leadingZeros = std::countr_zero(low | 1ull << 56) / 8;
-      lowSize -= leadingZeros;
-      low >>= 8 * leadingZeros;
-    } else {
-      // Nine or ten digits: the first one or two, then eight.
-      const std::uint32_t high = magnitude / 100000000;
-      low = DigitBytes(magnitude % 100000000);
-      if (high >= 10) {
-        std::memcpy(digits, kDigitPairs.data() + 2 * high, 2);
-        digits += 2;
-      } else {
-        *digits++ = static_cast<char>('0' + high);
-      }
-    }
-    low |= 0x3030303030303030;
-    std::memcpy(digits, &low, 8);
-    char* end = digits + lowSize;
+    char* end = SpellWholeNumber(value, out);
     *end++ = ' ';
     column += static_cast<int>(end - out);
     out = end;
-  }
-
-  // The two digits of `value` (below 100), the first in the low byte.
-  static std::uint16_t DigitPair(std::uint64_t value) {
-    static_assert(std::endian::native == std::endian::little);
-    std::uint16_t pair;
-    std::memcpy(&pair, kDigitPairs.data() + 2 * value, 2);
-    return pair;
-  }
-  // The eight decimal digits of `value` (below 10^8) with leading zeros,
-  // as the values 0 to 9 in the bytes of a word in memory order: halves of
-  // four digits, then pairs, then digits, each split by a multiplication
-  // in every lane at once.
-  static std::uint64_t DigitBytes(std::uint32_t value) {
-    static_assert(std::endian::native == std::endian::little);
-    std::uint64_t v = value / 10000 | std::uint64_t{value % 10000} << 32;
-    // Per lane of 32 bits, below 10^4: v * 10486 >> 20 is v / 100.
-    std::uint64_t q = (v * 10486 >> 20) & 0x0000007F0000007F;
-    v = (v - q * 100) << 16 | q;
-    // Per lane of 16 bits, below 100: v * 103 >> 10 is v / 10.
-    q = (v * 103 >> 10) & 0x000F000F000F000F;
-    return (v - q * 10) << 8 | q;
   }
 };
 
@@ -408,30 +346,6 @@ static_assert(kFixedStart.size() + kFixedMiddle.size() + kFixedEnd.size() +
 constexpr std::uint32_t kPlacedMagnitudes = 1u << 19;
 static_assert(kPlacedMagnitudes <= 1000000);
 
-// The number of decimal digits of a value whose highest set bit is bit
-// `top` (0 to 31) is in the high half of the value plus entry `top`: the
-// digits of 2^top, and 1 more by a carry when the value reaches the next
-// power of ten, which lies below 2^(top + 1).
-constexpr std::array<std::uint64_t, 32> kDigitCounts = [] {
-  std::array<std::uint64_t, 32> counts{};
-  for (int top = 0; top < 32; ++top) {
-    const std::uint64_t least = std::uint64_t{1} << top;
-    std::uint64_t digits = 1;
-    std::uint64_t power = 10;
-    while (power <= least) {
-      ++digits;
-      power *= 10;
-    }
-    counts[top] = digits << 32;
-    if (power < least * 2) counts[top] += (std::uint64_t{1} << 32) - power;
-  }
-  return counts;
-}();
-inline std::size_t DigitCount(std::uint32_t value) {
-  const int top = std::countl_zero(value | 1) ^ 31;
-  return static_cast<std::size_t>((value + kDigitCounts[top]) >> 32);
-}
-
 // The last four digits of `value`, with leading zeros, in the four bytes
 // before `end`: two pairs.
 inline void PlaceFourDigits(char* end, std::uint32_t value) {
@@ -481,11 +395,11 @@ template <Magnitudes kRun>
   char* end;
   if constexpr (kRun == Magnitudes::kBelow10000Only) {
     const std::uint32_t placed = magnitude < 10000 ? magnitude : 0;
-    end = sign + 1 + DigitCount(placed);
+    end = sign + 1 + DecimalDigitCount(placed);
     PlaceFourDigits(end, placed);
   } else {
     const std::uint32_t placed = magnitude & (kPlacedMagnitudes - 1);
-    end = sign + 1 + DigitCount(placed);
+    end = sign + 1 + DecimalDigitCount(placed);
     if (kRun == Magnitudes::kBelow10000 && placed < 10000) [[likely]] {
       PlaceFourDigits(end, placed);
     } else {
@@ -497,61 +411,6 @@ template <Magnitudes kRun>
     *sign = '-';
   }
   return end;
-}
-
-// Bytes with the high bit set where a byte of `word` below 0x20 may be:
-// exactly so once every such word is or-ed together and masked by
-// kControlBits (see ControlBytesIn).
-[[gnu::always_inline]] inline std::uint64_t ControlTrace(std::uint64_t word) {
-  return (word - 0x2020202020202020) & ~word;
-}
-constexpr std::uint64_t kControlBits = 0x8080808080808080;
-
-// `text`, shorter than kShortText, copied to `to` by moves that end where
-// it ends, so that the piece's bytes behind it stay; nothing outside the
-// text is read. Returns the words' control trace.
-[[gnu::always_inline]] inline std::uint64_t PlaceText(char* to,
-                                                      std::string_view text) {
-  const char* from = text.data();
-  const std::size_t size = text.size();
-  if (size >= 16) {
-    const std::uint64_t first = EntryLayout::Word(from);
-    const std::uint64_t second = EntryLayout::Word(from + 8);
-    const std::uint64_t third = EntryLayout::Word(from + size - 16);
-    const std::uint64_t last = EntryLayout::Word(from + size - 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + 8, &second, 8);
-    std::memcpy(to + size - 16, &third, 8);
-    std::memcpy(to + size - 8, &last, 8);
-    return ControlTrace(first) | ControlTrace(second) | ControlTrace(third) |
-           ControlTrace(last);
-  }
-  if (size >= 8) {
-    const std::uint64_t first = EntryLayout::Word(from);
-    const std::uint64_t last = EntryLayout::Word(from + size - 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + size - 8, &last, 8);
-    return ControlTrace(first) | ControlTrace(last);
-  }
-  if (size >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + size - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + size - 4, &last, 4);
-    return ControlTrace(first | std::uint64_t{last} << 32);
-  }
-  if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-    const bool control = static_cast<unsigned char>(from[0]) < 0x20 ||
-                         static_cast<unsigned char>(from[size / 2]) < 0x20 ||
-                         static_cast<unsigned char>(from[size - 1]) < 0x20;
-    return control ? kControlBits : 0;
-  }
-  return 0;
 }
 
 template <std::size_t Size>
@@ -577,8 +436,8 @@ template <std::size_t Size>
   Store(middle, kFixedMiddle);
   control |= PlaceText(middle + kPhoneAt, record.phone);
   control |= PlaceText(middle + kAddressAt, record.address);
-  const std::uint64_t lastOn = EntryLayout::Word(record.lastOn.data());
-  const std::uint64_t birthDate = EntryLayout::Word(record.birthDate.data());
+  const std::uint64_t lastOn = LoadByteWord(record.lastOn.data());
+  const std::uint64_t birthDate = LoadByteWord(record.birthDate.data());
   StoreWord(middle + kLastOnAt, lastOn);
   StoreWord(middle + kBirthDateAt, birthDate);
   control |= ControlTrace(lastOn) | ControlTrace(birthDate);

@@ -52,7 +52,7 @@ class ConsoleProgress final : public ReadingProgress, public SortProgress {
   std::size_t numberSize_ = 0;
   std::int32_t shown_ = 0;
   // Where a counter whose number item starts the next line is laid out.
-  std::array<char, 14 + 2 + kNumberRoom> statement_;
+  std::array<char, (kNumberAt - kTextAt) + 2 + kNumberRoom> statement_;
 };
 
 }  // namespace rollcall

@@ -6,35 +6,12 @@
 #include <stdexcept>
 
 #include "platform/run_error.h"
+#include "print/byte_words.h"
 #include "print/short_copy.h"
 
 namespace rollcall {
 
-IndexKey::IndexKey(const char* text) : text_(text) {
-  const std::size_t size = this->text().size();
-  std::uint64_t first = 0;
-  // Most keys are longer than eight bytes: then a copy of a fixed size,
-  // which is one load.
-  if (size >= sizeof first) {
-    std::memcpy(&first, text, sizeof first);
-  } else {
-    std::memcpy(&first, text, size);
-  }
-  // The first byte the most significant: as the bytes lie in memory on a
-  // big-endian host, reversed on a little-endian one.
-  if constexpr (std::endian::native == std::endian::little) {
-    first = __builtin_bswap64(first);
-  }
-  prefix_ = first;
-}
-
 namespace {
-
-// Each key is stored as a length byte and its text.
-constexpr std::size_t kStoredKey = NameIndex::kLongestKey + 1;
-constexpr std::size_t kLongestStoredText = 255;
-// Behind each key spelled in place, zeros as far as its number reads.
-constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
 
 // The first eight bytes at `text` as IndexKey's number.
 std::uint64_t PrefixAt(const char* text) {
@@ -46,6 +23,28 @@ std::uint64_t PrefixAt(const char* text) {
   return first;
 }
 
+}  // namespace
+
+IndexKey::IndexKey(const char* text) : text_(text) {
+  const std::size_t size = this->text().size();
+  // Most keys are longer than eight bytes: then a load where they lie.
+  if (size >= sizeof(std::uint64_t)) {
+    prefix_ = PrefixAt(text);
+    return;
+  }
+  char first[sizeof(std::uint64_t)] = {};
+  std::memcpy(first, text, size);
+  prefix_ = PrefixAt(first);
+}
+
+namespace {
+
+// Each key is stored as a length byte and its text.
+constexpr std::size_t kStoredKey = NameIndex::kLongestKey + 1;
+constexpr std::size_t kLongestStoredText = 255;
+// Behind each key spelled in place, zeros as far as its number reads.
+constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
+
 // The first space from `from` on, or `end`. Eight bytes are looked at a
 // time: the first name before the space is several bytes long. Only bytes
 // of the name are read; the last word ends at `end`, overlapping bytes
@@ -54,18 +53,12 @@ std::uint64_t PrefixAt(const char* text) {
                                                      const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     if (end - from >= 8) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101;
-      constexpr std::uint64_t kSpaces = kOnes * ' ';
-      constexpr std::uint64_t kHighBits = kOnes * 0x80;
       const char* last = end - 8;
       for (const char* at = from;; at += 8) {
         if (at > last) at = last;
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        // A byte of zero where a space was. The lowest marked byte is the
-        // first zero: a false mark lies only above a true one.
-        const std::uint64_t spaces = word ^ kSpaces;
-        const std::uint64_t marks = (spaces - kOnes) & ~spaces & kHighBits;
+        // The lowest marked byte is the first space: a false mark lies only
+        // above a true one.
+        const ByteWord marks = AnyEqual(LoadByteWord(at), ' ');
         if (marks != 0) return at + std::countr_zero(marks) / 8;
         if (at == last) return end;
       }
