@@ -77,6 +77,32 @@ std::vector<RecordBuilder> EveryByteUsers() {
   return users;
 }
 
+// Birth dates around their user's last call: before it, on it and after
+// it in the same year, at the ends of the centuries, on a 29 February and
+// beside a last-on date that is not a date. Times on numbers the users.
+std::vector<RecordBuilder> DateUsers() {
+  const char* const dates[][2] = {
+      {"01-13-26", "10-13-26"}, {"01-13-26", "01-13-26"},
+      {"01-13-26", "01-12-26"}, {"01-13-26", "01-14-26"},
+      {"06/30/91", "12/31/91"}, {"12-31-68", "12-31-68"},
+      {"01-01-69", "01-02-69"}, {"03-01-04", "02-29-04"},
+      {"02-28-04", "02-29-04"}, {"02-29-01", "02-29-04"},
+      {"        ", "07-04-76"}, {"06-30-91", "02-29-00"},
+  };
+  std::vector<RecordBuilder> users;
+  std::int16_t times = 1;
+  for (const auto& [lastOn, birth] : dates) {
+    users.push_back(RecordBuilder()
+                        .userName("User " + std::to_string(times))
+                        .password("Pw" + std::to_string(5000 + times) + "zq")
+                        .lastOn(lastOn)
+                        .birthDate(birth)
+                        .timesOn(times));
+    ++times;
+  }
+  return users;
+}
+
 struct Board {
   const char* name;
   std::vector<RecordBuilder> (*users)();
@@ -135,7 +161,8 @@ TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, ExportConsumersTest,
                          ::testing::Values(Board{"Sample", board::SampleUsers},
-                                           Board{"EveryByte", EveryByteUsers}),
+                                           Board{"EveryByte", EveryByteUsers},
+                                           Board{"Dates", DateUsers}),
                          [](const auto& param) {
                            return std::string(param.param.name);
                          });
