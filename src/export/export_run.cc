@@ -7,7 +7,9 @@
 
 #include "dos/board_file_guard.h"
 #include "dos/dos_file_system.h"
+#include "dos/file_identity.h"
 #include "export/export_options.h"
+#include "export/progress_text.h"
 #include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "export/user_export.h"
@@ -33,8 +35,9 @@ void Complain(const std::string& message) {
 // second, redrawn in place, erased at the end.
 class ProgressLine {
  public:
-  ProgressLine()
+  explicit ProgressLine(std::string lastPhase)
       : enabled_(StandardErrorIsTerminal()),
+        lastPhase_(std::move(lastPhase)),
         start_(std::chrono::steady_clock::now()) {}
   ~ProgressLine() { erase(); }
 
@@ -45,9 +48,11 @@ class ProgressLine {
       return;
     }
     std::string line = "\r" + std::string(kProgram) + ": " +
-                       std::to_string(done) + " of " + std::to_string(total) +
-                       " records";
-    width_ = line.size() - 1;
+                       ProgressText(done, total, lastPhase_);
+    // A shorter line covers the end of the longer one before it.
+    const std::size_t width = line.size() - 1;
+    if (width < width_) line += std::string(width_ - width, ' ');
+    width_ = std::max(width_, width);
     WriteStandardError(line);
     shown_ = true;
   }
@@ -60,6 +65,7 @@ class ProgressLine {
 
  private:
   bool enabled_;
+  std::string lastPhase_;
   bool shown_ = false;
   std::size_t width_ = 0;
   std::chrono::steady_clock::time_point start_;
@@ -108,13 +114,35 @@ int Export(const ExportOptions& options) {
           std::make_unique<SqliteWriter>(output.newFilePath(), output.name());
       break;
   }
-  ProgressLine progress;
+  // The user file as the export found it, to tell at the end whether the
+  // rows are of one state of it.
+  const std::optional<FileIdentity> read =
+      host.identity({nullptr, users.path.path});
+  const auto unchanged = [&] {
+    const std::optional<FileIdentity> now =
+        host.identity({nullptr, users.path.path});
+    // A file that cannot be looked at (NUL holds no bytes) is only
+    // measured.
+    if (!read) return true;
+    return now && SameFile(*read, *now) && now->size == read->size &&
+           now->modifiedSeconds == read->modifiedSeconds &&
+           now->modifiedNanoseconds == read->modifiedNanoseconds;
+  };
+  ProgressLine progress(options.format == ExportFormat::kSqlite
+                            ? "building indexes"
+                            : "finishing");
   UserFile file(std::move(users.file));
-  ExportUsers(file, users.path.path, options.order,
-              options.format == ExportFormat::kSqlite, *writer,
-              [&](std::int64_t done, std::int64_t total) {
-                progress.update(done, total);
-              });
+  // The database's rows are keyed by record, so its rows go in record
+  // order, which fills the table's pages in key order, whatever order is
+  // asked; listing_order carries the name order.
+  const bool database = options.format == ExportFormat::kSqlite;
+  ExportUsers(
+      file, users.path.path, database ? ExportOrder::kRecord : options.order,
+      database, *writer,
+      [&](std::int64_t done, std::int64_t total) {
+        progress.update(done, total);
+      },
+      unchanged);
   writer.reset();
   progress.erase();
   output.commit();
