@@ -181,6 +181,26 @@ TEST(ExportFailuresTest, AnInterruptedExportKeepsTheOldFileAndLeavesNoNewOne) {
   }
 }
 
+TEST(ExportFailuresTest, AUserFileCutDuringTheExportFailsIt) {
+  ScopedTempDir dir;
+  // 30000 records (9.5 MB), exported to a pipe that is not read until the
+  // file is cut: the export is held at its first rows, however busy the
+  // machine, and reads the rest of the file only after the cut.
+  for (const char* order : {"record", "name"}) {
+    SCOPED_TRACE(order);
+    const std::string users = "board/users/PXUSERS.DAT";
+    board::WriteBoard(dir / "board", board::GeneratedUsers(
+                                         30000, board::NameOrder::kScattered));
+    ProcessResult run = Shell(
+        dir.path(), "{ " + kExport + " -b board -f jsonl --order " + order +
+                        "; echo $? >status; } | { head -c 1 >/dev/null; "
+                        "truncate -s 3150000 " +
+                        users + "; cat >/dev/null; }; cat status");
+    EXPECT_EQ(run.output, "rollcall-export: " + users +
+                              ": changed while it was exported\n1\n");
+  }
+}
+
 TEST(ExportFailuresTest, ASuccessfulExportReplacesTheOldFileKeepingItsMode) {
   ScopedTempDir dir;
   board::WriteBoard(dir / "board", board::SampleUsers());
