@@ -7,9 +7,11 @@
 
 #include "dos/board_file_guard.h"
 #include "dos/dos_file_system.h"
+#include "dos/dos_name.h"
 #include "dos/file_identity.h"
 #include "export/export_options.h"
 #include "export/progress_text.h"
+#include "export/shown_bytes.h"
 #include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "export/user_export.h"
@@ -17,6 +19,7 @@
 #include "platform/environment.h"
 #include "platform/export_host.h"
 #include "platform/export_output.h"
+#include "platform/host_error.h"
 #include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 #include "userdata/system_data_file.h"
@@ -71,10 +74,59 @@ class ProgressLine {
   std::chrono::steady_clock::time_point start_;
 };
 
+// The system data file, or a message that says what a missing one means:
+// no board in that folder.
+ReadOnlyBoardFile OpenSystemDataFile(DosFileSystem& files,
+                                     const std::string& board) {
+  try {
+    return files.openReadOnly(kSystemDataFileName);
+  } catch (const RunError& error) {
+    const std::string message = error.what();
+    if (!message.ends_with(HostFileMessage("", HostFault::kNoSuchFile))) {
+      throw;
+    }
+    throw RunError(message + " (no board in " +
+                   (board == "." ? std::string("the current folder") : board) +
+                   "; -b DIR names the board's folder)");
+  }
+}
+
+// The user file that the board names, `name`: its messages show the
+// board's bytes as a terminal may show them. `typed` is the part of its
+// path the user gave. A name on a drive whose setting is missing says so.
+ReadOnlyBoardFile OpenUserFile(DosFileSystem& files, const std::string& name,
+                               const std::string& typed) {
+  if (name.size() >= 2 && name[1] == ':') {
+    const std::string setting = DriveSettingName(name[0]);
+    const std::optional<std::string> folder = ProcessEnvironment(setting);
+    if (!folder || folder->empty()) {
+      throw RunError(ShownBoardBytes(name) + ": " +
+                     HostFileMessage("", HostFault::kNoSuchFile).substr(2) +
+                     " (" + setting + ", the folder of drive " +
+                     ShownBoardBytes(name.substr(0, 2)) + ", is not set)");
+    }
+  }
+  try {
+    return files.openReadOnly(name);
+  } catch (const RunError& error) {
+    throw RunError(ShownBoardMessage(error.what(), typed));
+  }
+}
+
+// What the user gave of the user file's path: the drive's folder, or the
+// board's folder for a name that starts there.
+std::string TypedPart(const std::string& name, const std::string& board) {
+  if (name.size() >= 2 && name[1] == ':') {
+    return ProcessEnvironment(DriveSettingName(name[0])).value_or("");
+  }
+  if (name.starts_with('\\') || name.starts_with('/')) return "";
+  return board.ends_with('/') ? board : board + "/";
+}
+
 int Export(const ExportOptions& options) {
   PosixHostDirectory host;
   DosFileSystem files(host, ProcessEnvironment, options.board);
-  ReadOnlyBoardFile system = files.openReadOnly(kSystemDataFileName);
+  ReadOnlyBoardFile system = OpenSystemDataFile(files, options.board);
   std::string directory;
   try {
     directory = ReadUserFileDirectory(*system.file);
@@ -82,7 +134,10 @@ int Export(const ExportOptions& options) {
     throw RunError(system.path.path + ": " + error.what());
   }
   system.file.reset();
-  ReadOnlyBoardFile users = files.openReadOnly(UserFile::FileName(directory));
+  const std::string userFileName = UserFile::FileName(directory);
+  const std::string typed = TypedPart(userFileName, options.board);
+  ReadOnlyBoardFile users = OpenUserFile(files, userFileName, typed);
+  const std::string shownUsers = ShownBoardPath(users.path.path, typed);
   // The output is never one of the files the export reads.
   const BoardFileGuard guard(
       {GuardedFileAt(host, system.path.path, system.path.exists),
@@ -137,7 +192,7 @@ int Export(const ExportOptions& options) {
   // asked; listing_order carries the name order.
   const bool database = options.format == ExportFormat::kSqlite;
   ExportUsers(
-      file, users.path.path, database ? ExportOrder::kRecord : options.order,
+      file, shownUsers, database ? ExportOrder::kRecord : options.order,
       database, *writer,
       [&](std::int64_t done, std::int64_t total) {
         progress.update(done, total);

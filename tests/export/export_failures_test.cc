@@ -64,7 +64,39 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
       {"no board",
        [](const fs::path& dir) { fs::create_directory(dir / "board"); },
        kExport + " -b board -o old.csv", 1,
-       "rollcall-export: board/pxsysdat.sys: No such file or directory\n"},
+       "rollcall-export: board/pxsysdat.sys: No such file or directory (no "
+       "board in board; -b DIR names the board's folder)\n"},
+      {"no board in the current folder", [](const fs::path&) {},
+       kExport + " -o old.csv", 1,
+       "rollcall-export: ./pxsysdat.sys: No such file or directory (no board "
+       "in the current folder; -b DIR names the board's folder)\n"},
+      {"a drive whose setting is not set",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("C:\\BBS\\"));
+       },
+       "env -u ROLLCALL_DRIVE_C " + kExport + " -b board -o old.csv", 1,
+       "rollcall-export: C:\\BBS\\pxusers.dat: No such file or directory "
+       "(ROLLCALL_DRIVE_C, the folder of drive C:, is not set)\n"},
+      {"board bytes in a message",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("\x1B[31mX\r\n\xE9\x7F\\"));
+       },
+       kExport + " -b board -o old.csv", 1,
+       "rollcall-export: board/\\x1B[31mX\\x0D\\x0A\xCE\x98\\x7F/"
+       "pxusers.dat: Bad file name\n"},
+      {"board bytes in a folder that is not there",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("us\xE9rs\\"));
+       },
+       kExport + " -b board/ -o old.csv", 1,
+       "rollcall-export: board/us\xCE\x98rs/pxusers.dat: No such file or "
+       "directory\n"},
       {"no user file",
        [](const fs::path& dir) {
          fs::create_directory(dir / "board");
