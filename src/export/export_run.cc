@@ -174,12 +174,20 @@ int Export(const ExportOptions& options) {
   const std::optional<FileIdentity> read =
       host.identity({nullptr, users.path.path});
   const auto unchanged = [&] {
-    const std::optional<FileIdentity> now =
-        host.identity({nullptr, users.path.path});
     // A file that cannot be looked at (NUL holds no bytes) is only
     // measured.
     if (!read) return true;
-    return now && SameFile(*read, *now) && now->size == read->size &&
+    const HostPlace place{nullptr, users.path.path};
+    std::optional<FileIdentity> now = host.identity(place);
+    if (!now) {
+      // Not there by its name any more, or the look failed: a failure the
+      // host names is reported as such.
+      if (host.entry(place) != HostEntry::kPresent) return false;
+      host.openReadOnly(users.path.path)->length();
+      now = host.identity(place);
+      if (!now) return false;
+    }
+    return SameFile(*read, *now) && now->size == read->size &&
            now->modifiedSeconds == read->modifiedSeconds &&
            now->modifiedNanoseconds == read->modifiedNanoseconds;
   };

@@ -139,9 +139,11 @@ void ExportUsers(UserFile& file, const std::string& shownName,
     }
   });
   LookForAbort();
-  std::int64_t lengthNow = 0;
-  Reading(shownName, [&] { lengthNow = file.length(); });
-  if (lengthNow != length || (unchanged && !unchanged())) {
+  bool same = true;
+  Reading(shownName, [&] {
+    same = file.length() == length && (!unchanged || unchanged());
+  });
+  if (!same) {
     throw RunError(shownName + ": changed while it was exported");
   }
   if (progress) progress(total, total);
