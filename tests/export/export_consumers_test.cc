@@ -103,6 +103,20 @@ std::vector<RecordBuilder> DateUsers() {
   return users;
 }
 
+// 2000 users whose names repeat every 97 records: the listing's passes
+// leave equal keys out of record order, and up to the listing's limit the
+// export keeps the listing's order exactly. Times on numbers the users.
+std::vector<RecordBuilder> RepeatedNameUsers() {
+  std::vector<RecordBuilder> users;
+  for (int r = 0; r < 2000; ++r) {
+    users.push_back(RecordBuilder()
+                        .userName("Al Name" + std::to_string(r % 97))
+                        .password("Pw" + std::to_string(10000 + r) + "zq")
+                        .timesOn(static_cast<std::int16_t>(r + 1)));
+  }
+  return users;
+}
+
 struct Board {
   const char* name;
   std::vector<RecordBuilder> (*users)();
@@ -159,13 +173,13 @@ TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
             1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ExportConsumersTest,
-                         ::testing::Values(Board{"Sample", board::SampleUsers},
-                                           Board{"EveryByte", EveryByteUsers},
-                                           Board{"Dates", DateUsers}),
-                         [](const auto& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ExportConsumersTest,
+    ::testing::Values(Board{"Sample", board::SampleUsers},
+                      Board{"EveryByte", EveryByteUsers},
+                      Board{"Dates", DateUsers},
+                      Board{"RepeatedNames", RepeatedNameUsers}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ExportKnownUserTest, AccentsDatesAndNoPassword) {
   RequireTools();
