@@ -3,8 +3,11 @@
 # JSON Lines and SQLite beside a `rollcall /F:` listing of the same board
 # (hyperfine, mean of the runs), and the peak memory of an export of
 # 1,000,000 records in record order. Goals: CSV and JSON Lines at most 1.0x
-# the listing, SQLite at most 3x, the 1,000,000 records under 64 MB; the
-# script fails when one is missed.
+# the listing, SQLite at most 3x, the 1,000,000 records under 64 MB; and
+# the same 1,000,000 records (100,000 names, each ten times) in name order
+# within 2x the time of 1,000,000 distinct names, as the sort past the
+# listing's limit stays N log N however names repeat. The script fails when
+# a goal is missed.
 #
 #   bench/export.sh BUILD_DIR   (BUILD_DIR holds rollcall, rollcall-export
 #                                and makeboard)
@@ -42,16 +45,43 @@ cp pxsysdat.sys "$scratch/big/"
 for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$scratch/gen/users/PXUSERS.DAT"; done \
   >"$scratch/big/users/PXUSERS.DAT"
 rm -rf "$scratch/gen"
+# The same records with distinct names: each copy after the first has its
+# names behind a letter of its own (generated names are at most 19 bytes).
+mkdir -p "$scratch/distinct/users"
+cp pxsysdat.sys "$scratch/distinct/"
+python3 - "$scratch/big/users/PXUSERS.DAT" \
+  "$scratch/distinct/users/PXUSERS.DAT" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+records = len(data) // 315
+copy = records // 10
+for n in range(copy, records):
+    at = n * 315
+    length = data[at]
+    assert length < 30
+    data[at + 2:at + 2 + length] = data[at + 1:at + 1 + length]
+    data[at + 1] = ord("A") + n // copy - 1
+    data[at] = length + 1
+open(sys.argv[2], "wb").write(data)
+PY
+hyperfine --style basic --warmup 1 --runs 5 \
+  --export-json "$scratch/name_order.json" \
+  -n repeated "$build/rollcall-export -b $scratch/big -o /dev/null" \
+  -n distinct "$build/rollcall-export -b $scratch/distinct -o /dev/null" \
+  </dev/null >/dev/null
+rm -rf "$scratch/distinct"
 /usr/bin/time -v -o "$scratch/mem.txt" "$build/rollcall-export" \
   -b "$scratch/big" --order record -o "$scratch/big.csv"
 peak_kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' \
   "$scratch/mem.txt")
 rows=$(($(wc -l <"$scratch/big.csv") - 1))
 
-python3 - "$scratch/times.json" "$peak_kb" "$rows" <<'PY'
+python3 - "$scratch/times.json" "$peak_kb" "$rows" "$scratch/name_order.json" <<'PY'
 import json, sys
 results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 peak_kb, rows = int(sys.argv[2]), int(sys.argv[3])
+name_order = {r["command"]: r["mean"]
+              for r in json.load(open(sys.argv[4]))["results"]}
 listing = results["listing"]
 missed = []
 print(f"{'rollcall /F: listing, 10000 users':45} {listing * 1000:8.1f} ms")
@@ -65,6 +95,13 @@ print(f"{'rollcall-export --order record, ' + str(rows) + ' records':45} "
       f"{peak_kb / 1024:8.1f} MB peak (goal: under 64 MB)")
 if peak_kb >= 64 * 1024 or rows != 1000000:
     missed.append("memory")
+print(f"{'rollcall-export, 1000000 distinct names':45} "
+      f"{name_order['distinct'] * 1000:8.1f} ms")
+ratio = name_order["repeated"] / name_order["distinct"]
+print(f"{'rollcall-export, 100000 names ten times over':45} "
+      f"{name_order['repeated'] * 1000:8.1f} ms  {ratio:4.2f}x (goal: at most 2x)")
+if ratio > 2.0:
+    missed.append("name order")
 if missed:
     print("export goals missed:", ", ".join(missed), file=sys.stderr)
     sys.exit(1)

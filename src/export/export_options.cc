@@ -24,7 +24,7 @@ const char* const kExportUsage =
     "                         rollcall; record: the user file's order\n"
     "      --spreadsheet      CSV for spreadsheet programs: a byte-order\n"
     "                         mark, and no cell read as a formula\n"
-    "      --help             show this help and exit\n"
+    "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
     "Columns: record, name, first_name, last_name, address, phone,\n"
@@ -38,7 +38,7 @@ const char* const kExportUsage =
 ParsedExportOptions ParseExportOptions(
     const std::vector<std::string>& arguments) {
   const ParsedArguments parsed =
-      ParseLongOptions(arguments, "b:f:o:",
+      ParseLongOptions(arguments, "b:f:o:h",
                        {{"board", true, 'b'},
                         {"format", true, 'f'},
                         {"output", true, 'o'},
@@ -86,6 +86,7 @@ ParsedExportOptions ParseExportOptions(
       case kSpreadsheet:
         options.spreadsheet = true;
         break;
+      case 'h':
       case kHelp:
         options.help = true;
         break;

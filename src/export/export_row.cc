@@ -84,8 +84,16 @@ const GlyphTable& Glyphs() {
   return kTable;
 }
 
-int NotAfter(int twoDigits, int latest) {
-  int year = latest - ((latest - twoDigits) % 100 + 100) % 100;
+// The latest year ending in `twoDigits` whose month and day of `parts`
+// do not fall after `latest`.
+int NotAfter(const DateParts& parts, const CalendarDate& latest) {
+  int year =
+      latest.year - ((latest.year - parts.twoDigitYear) % 100 + 100) % 100;
+  if (year == latest.year &&
+      (parts.month > latest.month ||
+       (parts.month == latest.month && parts.day > latest.day))) {
+    year -= 100;
+  }
   return year;
 }
 
@@ -129,12 +137,12 @@ std::string BoardText(std::string_view stored) {
   return text;
 }
 
-std::optional<int> LastOnYear(std::string_view stored) {
+std::optional<CalendarDate> LastOnDate(std::string_view stored) {
   const std::optional<DateParts> parts = SplitDate(stored);
   if (!parts) return std::nullopt;
   const int year = PosixCentury(parts->twoDigitYear);
-  if (!Iso(*parts, year)) return std::nullopt;
-  return year;
+  if (parts->day > DaysIn(parts->month, year)) return std::nullopt;
+  return CalendarDate{year, parts->month, parts->day};
 }
 
 std::optional<std::string> LastOnIso(std::string_view stored) {
@@ -144,11 +152,11 @@ std::optional<std::string> LastOnIso(std::string_view stored) {
 }
 
 std::optional<std::string> BirthDateIso(std::string_view stored,
-                                        std::optional<int> lastOnYear) {
+                                        std::optional<CalendarDate> lastOn) {
   const std::optional<DateParts> parts = SplitDate(stored);
   if (!parts) return std::nullopt;
-  const int year = lastOnYear ? NotAfter(parts->twoDigitYear, *lastOnYear)
-                              : 1900 + parts->twoDigitYear;
+  const int year =
+      lastOn ? NotAfter(*parts, *lastOn) : 1900 + parts->twoDigitYear;
   return Iso(*parts, year);
 }
 
@@ -177,7 +185,7 @@ void MakeExportRow(std::int64_t record, const UserRecord& user,
   row.lastOnIso = LastOnIso(user.lastOn);
   row.birthDate.clear();
   AppendBoardText(user.birthDate, row.birthDate);
-  row.birthDateIso = BirthDateIso(user.birthDate, LastOnYear(user.lastOn));
+  row.birthDateIso = BirthDateIso(user.birthDate, LastOnDate(user.lastOn));
 }
 
 }  // namespace rollcall

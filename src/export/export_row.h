@@ -44,18 +44,26 @@ inline constexpr std::string_view kExportColumns[] = {
 void AppendBoardText(std::string_view stored, std::string& out);
 std::string BoardText(std::string_view stored);
 
-// The year of a stored MM-DD-YY or MM/DD/YY date, by the POSIX %y rule
-// (69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068); nullopt when the
-// 8 bytes are not a real calendar date in that form.
-std::optional<int> LastOnYear(std::string_view stored);
+// A day of the calendar.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+// A stored MM-DD-YY or MM/DD/YY last-on date, its century by the POSIX %y
+// rule (69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068); nullopt
+// when the 8 bytes are not a real calendar date in that form.
+std::optional<CalendarDate> LastOnDate(std::string_view stored);
 
 // The last-on date as YYYY-MM-DD (POSIX %y century).
 std::optional<std::string> LastOnIso(std::string_view stored);
 
-// The birth date as YYYY-MM-DD: the latest year ending in its two digits
-// that is not after `lastOnYear`, or 1900 + YY when there is none.
+// The birth date as YYYY-MM-DD: the latest date with its month, day and
+// two year digits that is not after `lastOn` (no one is born after their
+// last call), or in 1900 + YY when there is no last-on date.
 std::optional<std::string> BirthDateIso(std::string_view stored,
-                                        std::optional<int> lastOnYear);
+                                        std::optional<CalendarDate> lastOn);
 
 // Fills `row` from record number `record` (reusing its storage).
 void MakeExportRow(std::int64_t record, const UserRecord& user, ExportRow& row);

@@ -7,7 +7,11 @@
 
 #include "dos/board_file_guard.h"
 #include "dos/dos_file_system.h"
+#include "dos/dos_name.h"
+#include "dos/file_identity.h"
 #include "export/export_options.h"
+#include "export/progress_text.h"
+#include "export/shown_bytes.h"
 #include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "export/user_export.h"
@@ -15,6 +19,7 @@
 #include "platform/environment.h"
 #include "platform/export_host.h"
 #include "platform/export_output.h"
+#include "platform/host_error.h"
 #include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 #include "userdata/system_data_file.h"
@@ -33,8 +38,9 @@ void Complain(const std::string& message) {
 // second, redrawn in place, erased at the end.
 class ProgressLine {
  public:
-  ProgressLine()
+  explicit ProgressLine(std::string lastPhase)
       : enabled_(StandardErrorIsTerminal()),
+        lastPhase_(std::move(lastPhase)),
         start_(std::chrono::steady_clock::now()) {}
   ~ProgressLine() { erase(); }
 
@@ -45,9 +51,11 @@ class ProgressLine {
       return;
     }
     std::string line = "\r" + std::string(kProgram) + ": " +
-                       std::to_string(done) + " of " + std::to_string(total) +
-                       " records";
-    width_ = line.size() - 1;
+                       ProgressText(done, total, lastPhase_);
+    // A shorter line covers the end of the longer one before it.
+    const std::size_t width = line.size() - 1;
+    if (width < width_) line += std::string(width_ - width, ' ');
+    width_ = std::max(width_, width);
     WriteStandardError(line);
     shown_ = true;
   }
@@ -60,15 +68,65 @@ class ProgressLine {
 
  private:
   bool enabled_;
+  std::string lastPhase_;
   bool shown_ = false;
   std::size_t width_ = 0;
   std::chrono::steady_clock::time_point start_;
 };
 
+// The system data file, or a message that says what a missing one means:
+// no board in that folder.
+ReadOnlyBoardFile OpenSystemDataFile(DosFileSystem& files,
+                                     const std::string& board) {
+  try {
+    return files.openReadOnly(kSystemDataFileName);
+  } catch (const RunError& error) {
+    const std::string message = error.what();
+    if (!message.ends_with(HostFileMessage("", HostFault::kNoSuchFile))) {
+      throw;
+    }
+    throw RunError(message + " (no board in " +
+                   (board == "." ? std::string("the current folder") : board) +
+                   "; -b DIR names the board's folder)");
+  }
+}
+
+// The user file that the board names, `name`: its messages show the
+// board's bytes as a terminal may show them. `typed` is the part of its
+// path the user gave. A name on a drive whose setting is missing says so.
+ReadOnlyBoardFile OpenUserFile(DosFileSystem& files, const std::string& name,
+                               const std::string& typed) {
+  if (name.size() >= 2 && name[1] == ':') {
+    const std::string setting = DriveSettingName(name[0]);
+    const std::optional<std::string> folder = ProcessEnvironment(setting);
+    if (!folder || folder->empty()) {
+      throw RunError(ShownBoardBytes(name) + ": " +
+                     HostFileMessage("", HostFault::kNoSuchFile).substr(2) +
+                     " (" + setting + ", the folder of drive " +
+                     ShownBoardBytes(name.substr(0, 2)) + ", is not set)");
+    }
+  }
+  try {
+    return files.openReadOnly(name);
+  } catch (const RunError& error) {
+    throw RunError(ShownBoardMessage(error.what(), typed));
+  }
+}
+
+// What the user gave of the user file's path: the drive's folder, or the
+// board's folder for a name that starts there.
+std::string TypedPart(const std::string& name, const std::string& board) {
+  if (name.size() >= 2 && name[1] == ':') {
+    return ProcessEnvironment(DriveSettingName(name[0])).value_or("");
+  }
+  if (name.starts_with('\\') || name.starts_with('/')) return "";
+  return board.ends_with('/') ? board : board + "/";
+}
+
 int Export(const ExportOptions& options) {
   PosixHostDirectory host;
   DosFileSystem files(host, ProcessEnvironment, options.board);
-  ReadOnlyBoardFile system = files.openReadOnly(kSystemDataFileName);
+  ReadOnlyBoardFile system = OpenSystemDataFile(files, options.board);
   std::string directory;
   try {
     directory = ReadUserFileDirectory(*system.file);
@@ -76,7 +134,10 @@ int Export(const ExportOptions& options) {
     throw RunError(system.path.path + ": " + error.what());
   }
   system.file.reset();
-  ReadOnlyBoardFile users = files.openReadOnly(UserFile::FileName(directory));
+  const std::string userFileName = UserFile::FileName(directory);
+  const std::string typed = TypedPart(userFileName, options.board);
+  ReadOnlyBoardFile users = OpenUserFile(files, userFileName, typed);
+  const std::string shownUsers = ShownBoardPath(users.path.path, typed);
   // The output is never one of the files the export reads.
   const BoardFileGuard guard(
       {GuardedFileAt(host, system.path.path, system.path.exists),
@@ -108,13 +169,43 @@ int Export(const ExportOptions& options) {
           std::make_unique<SqliteWriter>(output.newFilePath(), output.name());
       break;
   }
-  ProgressLine progress;
+  // The user file as the export found it, to tell at the end whether the
+  // rows are of one state of it.
+  const std::optional<FileIdentity> read =
+      host.identity({nullptr, users.path.path});
+  const auto unchanged = [&] {
+    // A file that cannot be looked at (NUL holds no bytes) is only
+    // measured.
+    if (!read) return true;
+    const HostPlace place{nullptr, users.path.path};
+    std::optional<FileIdentity> now = host.identity(place);
+    if (!now) {
+      // Not there by its name any more, or the look failed: a failure the
+      // host names is reported as such.
+      if (host.entry(place) != HostEntry::kPresent) return false;
+      host.openReadOnly(users.path.path)->length();
+      now = host.identity(place);
+      if (!now) return false;
+    }
+    return SameFile(*read, *now) && now->size == read->size &&
+           now->modifiedSeconds == read->modifiedSeconds &&
+           now->modifiedNanoseconds == read->modifiedNanoseconds;
+  };
+  ProgressLine progress(options.format == ExportFormat::kSqlite
+                            ? "building indexes"
+                            : "finishing");
   UserFile file(std::move(users.file));
-  ExportUsers(file, users.path.path, options.order,
-              options.format == ExportFormat::kSqlite, *writer,
-              [&](std::int64_t done, std::int64_t total) {
-                progress.update(done, total);
-              });
+  // The database's rows are keyed by record, so its rows go in record
+  // order, which fills the table's pages in key order, whatever order is
+  // asked; listing_order carries the name order.
+  const bool database = options.format == ExportFormat::kSqlite;
+  ExportUsers(
+      file, shownUsers, database ? ExportOrder::kRecord : options.order,
+      database, *writer,
+      [&](std::int64_t done, std::int64_t total) {
+        progress.update(done, total);
+      },
+      unchanged);
   writer.reset();
   progress.erase();
   output.commit();

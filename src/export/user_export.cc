@@ -7,6 +7,7 @@
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "sort/default_sort.h"
+#include "sort/key_order.h"
 #include "userdata/index_builder.h"
 #include "userdata/name_index.h"
 
@@ -33,7 +34,35 @@ void Reading(const std::string& shownName, Step&& step) {
   }
 }
 
-// The name index of every record, sorted as the listing sorts it.
+// Past the listing's limit, where no listing exists to agree with, name
+// order is key order with equal keys in record order: a stable sort, in
+// N log N whatever the names, where the listing's passes slow down far
+// faster than N grows once names repeat.
+void SortByKeyThenRecord(NameIndex& index) {
+  struct Entry {
+    IndexKey key;
+    float record;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(index.entryCount));
+  for (std::int32_t i = 1; i <= index.entryCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    entries.push_back({index.key[at], index.recordNumber[at]});
+  }
+  // The index is filled in record order, so a stable sort keeps equal keys
+  // in it.
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const Entry& a, const Entry& b) { return KeyGreater(b.key, a.key); });
+  for (std::int32_t i = 1; i <= index.entryCount; ++i) {
+    const Entry& entry = entries[static_cast<std::size_t>(i - 1)];
+    index.key[static_cast<std::size_t>(i)] = entry.key;
+    index.recordNumber[static_cast<std::size_t>(i)] = entry.record;
+  }
+}
+
+// The name index of every record, sorted as the listing sorts it up to
+// the listing's limit, in key order and then record order past it.
 std::unique_ptr<NameIndex> SortedIndex(UserFile& file, std::int32_t count,
                                        const std::string& shownName) {
   if (count > NameIndex::kLargestCapacity) {
@@ -46,7 +75,12 @@ std::unique_ptr<NameIndex> SortedIndex(UserFile& file, std::int32_t count,
   UserRecord user;
   SilentReading silent;
   Reading(shownName, [&] { ReadNameIndex(file, count, *index, user, silent); });
-  DefaultSort(*index);
+  if (count <= NameIndex::kCapacity) {
+    DefaultSort(*index);
+  } else {
+    LookForAbort();
+    SortByKeyThenRecord(*index);
+  }
   return index;
 }
 
@@ -54,9 +88,11 @@ std::unique_ptr<NameIndex> SortedIndex(UserFile& file, std::int32_t count,
 
 void ExportUsers(UserFile& file, const std::string& shownName,
                  ExportOrder order, bool withListingOrder, RowWriter& writer,
-                 const ExportProgress& progress) {
-  std::int64_t total = 0;
-  Reading(shownName, [&] { total = file.recordCount(); });
+                 const ExportProgress& progress,
+                 const std::function<bool()>& unchanged) {
+  std::int64_t length = 0;
+  Reading(shownName, [&] { length = file.length(); });
+  const std::int64_t total = RecordCount(length);
   if (total > std::numeric_limits<std::int32_t>::max()) {
     throw RunError(shownName + ": too many records");
   }
@@ -103,6 +139,14 @@ void ExportUsers(UserFile& file, const std::string& shownName,
     }
   });
   LookForAbort();
+  bool same = true;
+  Reading(shownName, [&] {
+    same = file.length() == length && (!unchanged || unchanged());
+  });
+  if (!same) {
+    throw RunError(shownName + ": changed while it was exported");
+  }
+  if (progress) progress(total, total);
   writer.finish();
 }
 

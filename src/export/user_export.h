@@ -10,7 +10,9 @@
 
 namespace rollcall {
 
-// Told of the rows written so far and of the total, now and then.
+// Told of the rows written so far and of the total, now and then, and
+// with the total as both once every row is written, before the writer
+// finishes.
 using ExportProgress =
     std::function<void(std::int64_t done, std::int64_t total)>;
 
@@ -22,8 +24,15 @@ using ExportProgress =
 // of records; in record order the memory used does not grow with the file,
 // in name order it holds the keys alone. Read errors are RunError
 // "`shownName`: reason"; an abort leaves by AbortRequest.
+//
+// After the last read, before the writer finishes, the file's length is
+// asked again and `unchanged` (when set) tells whether the file by its
+// name is still the one read, as it was; a file cut, grown, rewritten or
+// replaced meanwhile gave rows of no one state of it: RunError
+// "`shownName`: changed while it was exported".
 void ExportUsers(UserFile& file, const std::string& shownName,
                  ExportOrder order, bool withListingOrder, RowWriter& writer,
-                 const ExportProgress& progress);
+                 const ExportProgress& progress,
+                 const std::function<bool()>& unchanged = {});
 
 }  // namespace rollcall

@@ -33,6 +33,9 @@ class UserFile {
   // is asked.
   std::int64_t recordCount();
 
+  // The file's length in bytes at the moment it is asked.
+  std::int64_t length() { return file_->length(); }
+
   // Reads record n (from 1) into `buffer`; bytes past the end are zero.
   // Throws RunError "Bad record number" for n below 1.
   void readRecord(std::int32_t n, UserRecord& buffer);

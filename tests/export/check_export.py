@@ -79,7 +79,10 @@ def expected_rows(path):
             if last_year is None:
                 year = 1900 + bp[2]
             else:
+                # The latest such date that is not after the last call.
                 year = last_year - (last_year - bp[2]) % 100
+                if (bp[0], bp[1]) > (lp[0], lp[1]) and year == last_year:
+                    year -= 100
             birth_iso = iso(bp, year)
         sec, up, down, ku, kd, times = struct.unpack_from("<hiiiih", r, 114)
         rows.append({

@@ -77,6 +77,46 @@ std::vector<RecordBuilder> EveryByteUsers() {
   return users;
 }
 
+// Birth dates around their user's last call: before it, on it and after
+// it in the same year, at the ends of the centuries, on a 29 February and
+// beside a last-on date that is not a date. Times on numbers the users.
+std::vector<RecordBuilder> DateUsers() {
+  const char* const dates[][2] = {
+      {"01-13-26", "10-13-26"}, {"01-13-26", "01-13-26"},
+      {"01-13-26", "01-12-26"}, {"01-13-26", "01-14-26"},
+      {"06/30/91", "12/31/91"}, {"12-31-68", "12-31-68"},
+      {"01-01-69", "01-02-69"}, {"03-01-04", "02-29-04"},
+      {"02-28-04", "02-29-04"}, {"02-29-01", "02-29-04"},
+      {"        ", "07-04-76"}, {"06-30-91", "02-29-00"},
+  };
+  std::vector<RecordBuilder> users;
+  std::int16_t times = 1;
+  for (const auto& [lastOn, birth] : dates) {
+    users.push_back(RecordBuilder()
+                        .userName("User " + std::to_string(times))
+                        .password("Pw" + std::to_string(5000 + times) + "zq")
+                        .lastOn(lastOn)
+                        .birthDate(birth)
+                        .timesOn(times));
+    ++times;
+  }
+  return users;
+}
+
+// 2000 users whose names repeat every 97 records: the listing's passes
+// leave equal keys out of record order, and up to the listing's limit the
+// export keeps the listing's order exactly. Times on numbers the users.
+std::vector<RecordBuilder> RepeatedNameUsers() {
+  std::vector<RecordBuilder> users;
+  for (int r = 0; r < 2000; ++r) {
+    users.push_back(RecordBuilder()
+                        .userName("Al Name" + std::to_string(r % 97))
+                        .password("Pw" + std::to_string(10000 + r) + "zq")
+                        .timesOn(static_cast<std::int16_t>(r + 1)));
+  }
+  return users;
+}
+
 struct Board {
   const char* name;
   std::vector<RecordBuilder> (*users)();
@@ -133,12 +173,13 @@ TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
             1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ExportConsumersTest,
-                         ::testing::Values(Board{"Sample", board::SampleUsers},
-                                           Board{"EveryByte", EveryByteUsers}),
-                         [](const auto& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ExportConsumersTest,
+    ::testing::Values(Board{"Sample", board::SampleUsers},
+                      Board{"EveryByte", EveryByteUsers},
+                      Board{"Dates", DateUsers},
+                      Board{"RepeatedNames", RepeatedNameUsers}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ExportKnownUserTest, AccentsDatesAndNoPassword) {
   RequireTools();

@@ -64,7 +64,39 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
       {"no board",
        [](const fs::path& dir) { fs::create_directory(dir / "board"); },
        kExport + " -b board -o old.csv", 1,
-       "rollcall-export: board/pxsysdat.sys: No such file or directory\n"},
+       "rollcall-export: board/pxsysdat.sys: No such file or directory (no "
+       "board in board; -b DIR names the board's folder)\n"},
+      {"no board in the current folder", [](const fs::path&) {},
+       kExport + " -o old.csv", 1,
+       "rollcall-export: ./pxsysdat.sys: No such file or directory (no board "
+       "in the current folder; -b DIR names the board's folder)\n"},
+      {"a drive whose setting is not set",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("C:\\BBS\\"));
+       },
+       "env -u ROLLCALL_DRIVE_C " + kExport + " -b board -o old.csv", 1,
+       "rollcall-export: C:\\BBS\\pxusers.dat: No such file or directory "
+       "(ROLLCALL_DRIVE_C, the folder of drive C:, is not set)\n"},
+      {"board bytes in a message",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("\x1B[31mX\r\n\xE9\x7F\\"));
+       },
+       kExport + " -b board -o old.csv", 1,
+       "rollcall-export: board/\\x1B[31mX\\x0D\\x0A\xCE\x98\\x7F/"
+       "pxusers.dat: Bad file name\n"},
+      {"board bytes in a folder that is not there",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "board");
+         board::WriteFile(dir / "board/pxsysdat.sys",
+                          board::SystemDataFile("us\xE9rs\\"));
+       },
+       kExport + " -b board/ -o old.csv", 1,
+       "rollcall-export: board/us\xCE\x98rs/pxusers.dat: No such file or "
+       "directory\n"},
       {"no user file",
        [](const fs::path& dir) {
          fs::create_directory(dir / "board");
@@ -178,6 +210,26 @@ TEST(ExportFailuresTest, AnInterruptedExportKeepsTheOldFileAndLeavesNoNewOne) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"board", "old.db"}));
+  }
+}
+
+TEST(ExportFailuresTest, AUserFileCutDuringTheExportFailsIt) {
+  ScopedTempDir dir;
+  // 30000 records (9.5 MB), exported to a pipe that is not read until the
+  // file is cut: the export is held at its first rows, however busy the
+  // machine, and reads the rest of the file only after the cut.
+  for (const char* order : {"record", "name"}) {
+    SCOPED_TRACE(order);
+    const std::string users = "board/users/PXUSERS.DAT";
+    board::WriteBoard(dir / "board", board::GeneratedUsers(
+                                         30000, board::NameOrder::kScattered));
+    ProcessResult run = Shell(
+        dir.path(), "{ " + kExport + " -b board -f jsonl --order " + order +
+                        "; echo $? >status; } | { head -c 1 >/dev/null; "
+                        "truncate -s 3150000 " +
+                        users + "; cat >/dev/null; }; cat status");
+    EXPECT_EQ(run.output, "rollcall-export: " + users +
+                              ": changed while it was exported\n1\n");
   }
 }
 

@@ -29,8 +29,13 @@ TEST(ExportRowTest, DatesInTheirCenturies) {
     std::optional<std::string> birthIso;
   } cases[] = {
       {"06-30-91", "02-02-52", "1991-06-30", "1952-02-02"},
-      {"06/30/91", "12/31/91", "1991-06-30", "1991-12-31"},
-      {"06-30-91", "07-01-91", "1991-06-30", "1991-07-01"},
+      // A birth date later in the last-on year lies a century back: no one
+      // is born after their last call.
+      {"06/30/91", "12/31/91", "1991-06-30", "1891-12-31"},
+      {"06-30-91", "07-01-91", "1991-06-30", "1891-07-01"},
+      {"06-30-91", "06-30-91", "1991-06-30", "1991-06-30"},
+      {"06-30-91", "06-29-91", "1991-06-30", "1991-06-29"},
+      {"01-13-26", "10-13-26", "2026-01-13", "1926-10-13"},
       {"06-30-91", "01-01-92", "1991-06-30", "1892-01-01"},
       {"01-01-69", "01-01-68", "1969-01-01", "1968-01-01"},
       {"12-31-68", "05-05-99", "2068-12-31", "1999-05-05"},
@@ -45,12 +50,13 @@ TEST(ExportRowTest, DatesInTheirCenturies) {
     SCOPED_TRACE(c.lastOn + std::string(" ") + c.birth);
     EXPECT_EQ(LastOnIso(c.lastOn), c.lastIso);
     EXPECT_EQ(
-        BirthDateIso(std::string(c.birth).substr(0, 8), LastOnYear(c.lastOn)),
+        BirthDateIso(std::string(c.birth).substr(0, 8), LastOnDate(c.lastOn)),
         c.birthIso);
   }
   // 02-29-00 as a birth date with no last-on date is 1900, not a leap year.
   EXPECT_EQ(BirthDateIso("02-29-00", std::nullopt), std::nullopt);
-  EXPECT_EQ(BirthDateIso(std::string("\0\0\0\0\0\0\0\0", 8), 1995),
+  EXPECT_EQ(BirthDateIso(std::string("\0\0\0\0\0\0\0\0", 8),
+                         CalendarDate{1995, 1, 1}),
             std::nullopt);
 }
 
