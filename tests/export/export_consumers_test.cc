@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,10 @@ struct Board {
   const char* name;
   std::vector<RecordBuilder> (*users)();
 };
+
+// Shown by its name: GoogleTest would print the object's bytes, a function
+// pointer among them, and the test's listed name would change every run.
+void PrintTo(const Board& board, std::ostream* out) { *out << board.name; }
 
 class ExportConsumersTest : public ::testing::TestWithParam<Board> {};
 
