@@ -101,6 +101,8 @@ bool OpenedByTheExport(const FaultCase& one, const faults::Hit& hit) {
 bool MessageFits(const std::string& message, const FaultCase& one,
                  const faults::Hit& hit, const std::string& database) {
   const int fault = one.fault;
+  // An interrupted call is finished or made again, never a failure.
+  if (fault == EINTR) return false;
   if (fault == ENOMEM && message == "rollcall-export: out of memory") {
     return true;
   }
