@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,10 @@ struct Board {
   std::vector<RecordBuilder> (*users)();
 };
 
+// Shown by its name: GoogleTest would print the object's bytes, a function
+// pointer among them, and the test's listed name would change every run.
+void PrintTo(const Board& board, std::ostream* out) { *out << board.name; }
+
 class ExportConsumersTest : public ::testing::TestWithParam<Board> {};
 
 TEST_P(ExportConsumersTest, EveryFormatReadsBackAsTheUserFileHoldsIt) {
@@ -217,6 +222,57 @@ TEST(ExportKnownUserTest, TenThousandAndFiveRecordsAreAllExported) {
                   "csv.DictReader(sys.stdin))))'")
                 .output,
             "10005\n");
+}
+
+// In file order the database still gives each row its place in the
+// listing: 1 to N, each once, as the name-order export numbers its rows.
+TEST(ExportKnownUserTest, ARecordOrderDatabaseKeepsEachRowsPlaceInTheListing) {
+  RequireTools();
+  ScopedTempDir dir;
+  board::WriteBoard(dir / "board", EveryByteUsers());
+  const std::string count = std::to_string(EveryByteUsers().size());
+  ASSERT_EQ(Shell(dir.path(),
+                  "rollcall-export -b board -f sqlite --order record -o "
+                  "record.db && "
+                  "rollcall-export -b board -f sqlite -o name.db")
+                .exitStatus,
+            0);
+  const std::string places =
+      "SELECT count(DISTINCT listing_order), min(listing_order), "
+      "max(listing_order) FROM users";
+  EXPECT_EQ(Shell(dir.path(), "sqlite3 record.db '" + places + "'").output,
+            count + "|1|" + count + "\n");
+  // Each row's place is the one the name-order export gives it, and the
+  // board is one where that is not its place in the file.
+  EXPECT_EQ(Shell(dir.path(),
+                  "sqlite3 record.db 'SELECT group_concat(record) FROM "
+                  "(SELECT record FROM users ORDER BY listing_order)'")
+                .output,
+            Shell(dir.path(),
+                  "rollcall-export -b board | python3 -c 'import csv, sys; "
+                  "print(\",\".join(r[0] for r in "
+                  "list(csv.reader(sys.stdin))[1:]))'")
+                .output);
+  EXPECT_NE(Shell(dir.path(),
+                  "sqlite3 record.db 'SELECT count(*) FROM users "
+                  "WHERE record <> listing_order'")
+                .output,
+            "0\n");
+  // The listing order is a unique key: a second row at a place is refused.
+  for (const char* db : {"record.db", "name.db"}) {
+    SCOPED_TRACE(db);
+    ProcessResult twice =
+        Shell(dir.path(), std::string("sqlite3 ") + db +
+                              " 'CREATE TEMP TABLE row AS SELECT * FROM users"
+                              " WHERE listing_order = 1; UPDATE row SET"
+                              " record = 9999; INSERT INTO users SELECT *"
+                              " FROM row' 2>&1");
+    EXPECT_NE(twice.exitStatus, 0);
+    EXPECT_NE(
+        twice.output.find("UNIQUE constraint failed: users.listing_order"),
+        std::string::npos)
+        << twice.output;
+  }
 }
 
 TEST(ExportSpreadsheetTest, FormulasAreTextAndAByteOrderMarkComesFirst) {

@@ -252,5 +252,28 @@ TEST(ExportFailuresTest, ASuccessfulExportReplacesTheOldFileKeepingItsMode) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
+TEST(ExportFailuresTest, ANewFileTakesWhatTheUmaskLeavesOfReadAndWriteForAll) {
+  struct Case {
+    const char* umask;
+    const char* arguments;
+    const char* name;
+    fs::perms mode;
+  } cases[] = {
+      {"002", "", "new.csv", static_cast<fs::perms>(0664)},
+      {"027", "-f sqlite", "new.db", static_cast<fs::perms>(0640)},
+      {"077", "-f jsonl", "new.jsonl", static_cast<fs::perms>(0600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    board::WriteBoard(dir / "board", board::SampleUsers());
+    ProcessResult run =
+        Shell(dir.path(), std::string("umask ") + c.umask + " && " + kExport +
+                              " -b board " + c.arguments + " -o " + c.name);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(fs::status(dir / c.name).permissions(), c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace rollcall

@@ -36,24 +36,15 @@ using faults::kShort;
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {
-    {"open", {EIO, EMFILE}},
-    {"opendir", {EIO, EMFILE}},
-    {"readdir", {EIO, EBADF}},
-    {"lstat", {EIO, EACCES}},
-    {"stat", {EIO, EACCES}},
-    {"fstat", {EIO, EBADF}},
-    {"pread", {EIO, kShort}},
-    {"read", {EIO, kShort}},
-    {"write", {EIO, ENOSPC, kShort}},
-    {"pwrite", {EIO, ENOSPC, kShort}},
-    {"close", {EIO}},
-    {"ftruncate", {EIO}},
-    {"fcntl", {EBADF, EIO}},
-    {"fsync", {EIO, ENOSPC}},
-    {"fchmod", {EIO, EPERM}},
-    {"mkostemp", {EACCES, ENOSPC}},
-    {"rename", {EIO, EACCES}},
-    {"malloc", {ENOMEM}},
+    {"open", {EIO, EMFILE}},          {"opendir", {EIO, EMFILE}},
+    {"readdir", {EIO, EBADF}},        {"lstat", {EIO, EACCES}},
+    {"stat", {EIO, EACCES}},          {"fstat", {EIO, EBADF}},
+    {"pread", {EIO, kShort}},         {"read", {EIO, kShort}},
+    {"write", {EIO, ENOSPC, kShort}}, {"pwrite", {EIO, ENOSPC, kShort}},
+    {"close", {EIO, EINTR}},          {"ftruncate", {EIO}},
+    {"fcntl", {EBADF, EIO}},          {"fsync", {EIO, ENOSPC}},
+    {"fchmod", {EIO, EPERM}},         {"mkostemp", {EACCES, ENOSPC}},
+    {"rename", {EIO, EACCES}},        {"malloc", {ENOMEM}},
 };
 
 // Of functions called more often than this (malloc in the database
@@ -110,6 +101,8 @@ bool OpenedByTheExport(const FaultCase& one, const faults::Hit& hit) {
 bool MessageFits(const std::string& message, const FaultCase& one,
                  const faults::Hit& hit, const std::string& database) {
   const int fault = one.fault;
+  // An interrupted call is finished or made again, never a failure.
+  if (fault == EINTR) return false;
   if (fault == ENOMEM && message == "rollcall-export: out of memory") {
     return true;
   }

@@ -108,20 +108,13 @@ std::string LocationNaming(const std::string& file, Target target) {
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {
-    {"open", {EIO, EMFILE}},
-    {"opendir", {EIO, EMFILE}},
-    {"readdir", {EIO, EBADF}},
-    {"lstat", {EIO, EACCES}},
-    {"stat", {EIO, EACCES}},
-    {"fstat", {EIO, EBADF}},
-    {"pread", {EIO, kShort}},
-    {"write", {EIO, ENOSPC, kShort}},
-    {"close", {EIO}},
-    {"ftruncate", {EIO, EPERM}},
-    {"fcntl", {EBADF}},
-    {"poll", {ENOMEM, EINTR}},
-    {"pipe2", {EMFILE, ENFILE}},
-    {"fork", {EAGAIN, ENOMEM}},
+    {"open", {EIO, EMFILE}},     {"opendir", {EIO, EMFILE}},
+    {"readdir", {EIO, EBADF}},   {"lstat", {EIO, EACCES}},
+    {"stat", {EIO, EACCES}},     {"fstat", {EIO, EBADF}},
+    {"pread", {EIO, kShort}},    {"write", {EIO, ENOSPC, kShort}},
+    {"close", {EIO, EINTR}},     {"ftruncate", {EIO, EPERM}},
+    {"fcntl", {EBADF}},          {"poll", {ENOMEM, EINTR}},
+    {"pipe2", {EMFILE, ENFILE}}, {"fork", {EAGAIN, ENOMEM}},
     {"malloc", {ENOMEM}},
 };
 

@@ -197,25 +197,35 @@ TEST_F(ConsoleDeliveryTest, PromptIsShownBeforeTheKeyWait) {
   EXPECT_EQ(console.screen.bytes, shownAtWait + "\r\n");
 }
 
-TEST_F(ConsoleDeliveryTest, BubblePassLineIsShownBeforeTheSortRuns) {
-  MemoryFileSystem files;
-  files.files["pxusers.dat"] = Users(3);
-  GatheringConsole console;
-  ASSERT_EQ(RunRollcall({"/BUBBLE", "/F:OUT"}, files, console, NoSettings), 0);
-  const std::string& screen = console.screen.bytes;
-  const std::size_t pass = screen.find("Sort Pass Number 1 ");
-  ASSERT_NE(pass, std::string::npos);
-  // One of the writes ends with the pass line: it went out before the
-  // passes began.
-  bool deliveredWithThePassLine = false;
-  std::size_t delivered = 0;
-  for (const std::string& write : console.screen.writes) {
-    delivered += write.size();
-    if (delivered == pass + std::string("Sort Pass Number 1 ").size()) {
-      deliveredWithThePassLine = true;
+TEST_F(ConsoleDeliveryTest, TheLinesBeforeEitherSortAreShownBeforeItRuns) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* lastLineBefore;
+  } cases[] = {
+      {{"/BUBBLE", "/F:OUT"}, "Sort Pass Number 1 "},
+      {{"/F:OUT"}, "Sort of file begining\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastLineBefore);
+    MemoryFileSystem files;
+    files.files["pxusers.dat"] = Users(3);
+    GatheringConsole console;
+    ASSERT_EQ(RunRollcall(c.arguments, files, console, NoSettings), 0);
+    const std::string& screen = console.screen.bytes;
+    const std::size_t line = screen.find(c.lastLineBefore);
+    ASSERT_NE(line, std::string::npos);
+    // One of the writes ends with that line: it went out before the sort
+    // began.
+    bool deliveredWithTheLine = false;
+    std::size_t delivered = 0;
+    for (const std::string& write : console.screen.writes) {
+      delivered += write.size();
+      if (delivered == line + std::string(c.lastLineBefore).size()) {
+        deliveredWithTheLine = true;
+      }
     }
+    EXPECT_TRUE(deliveredWithTheLine);
   }
-  EXPECT_TRUE(deliveredWithThePassLine);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ TEST(OptionsTest, EachOptionIsReadFromTheText) {
       {"/F:A /F:B", std::nullopt, "A", false},
       {"X/P:", 0.0f, "", false},
       {"/P:XYZ /BUBBLE", 0.0f, "", true},
+      {"/P:32767% /F:X", 32767.0f, "X", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

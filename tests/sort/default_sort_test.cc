@@ -25,7 +25,7 @@ using testing::RecordsOf;
 using testing::StepRecorder;
 using Pairs = std::vector<std::pair<int, int>>;
 
-TEST(GapScheduleTest, FollowsTheTraceTable) {
+TEST(GapScheduleTest, GivesTheWorkedPassesForEachUserCount) {
   struct Case {
     int n;
     double sAfterShrinking;

@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,103 @@ TEST_F(ErrorPromptTest, RedirectedInputOrOutputGetsNoPrompt) {
     EXPECT_EQ(session.output(), "");
     EXPECT_TRUE(SameModes(session.initialModes(), session.modes()));
   }
+}
+
+// A run on a terminal whose memory gives out, one allocation after
+// another: the C library's malloc made to fail (tests/faults/fail_call.c,
+// preloaded). Every run that ends with "Out of memory" asks for the key
+// as every other fatal error does.
+class OutOfMemoryPromptTest : public testing::TerminalRunTest {
+ protected:
+  void SetUp() override {
+    board::WriteFile(path("pxsysdat.sys"), "");
+    board::WriteFile(
+        path("pxusers.dat"),
+        board::UserFile({board::RecordBuilder().userName("Ann Lee"),
+                         board::RecordBuilder().userName("Bob Ray")}));
+  }
+
+  PtyOptions preloaded(std::vector<std::pair<std::string, std::string>> added) {
+    PtyOptions options = runOptions({"/F:OUT.TXT"});
+    options.environment.emplace_back("LD_PRELOAD", ROLLCALL_FAIL_CALL_LIBRARY);
+    for (auto& setting : added) options.environment.push_back(setting);
+    return options;
+  }
+};
+
+// The mallocs a run makes, counted by the preloaded library.
+long MallocCalls(const std::filesystem::path& counts) {
+  std::ifstream in(counts);
+  std::string function;
+  long calls = 0;
+  while (in >> function >> calls) {
+    if (function == "malloc") return calls;
+  }
+  return 0;
+}
+
+TEST_F(OutOfMemoryPromptTest, HitAnyKeyFollowsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer allocates through its own malloc, which "
+                  "the preloaded library cannot make fail";
+#endif
+  long calls = 0;
+  {
+    PtySession counted(
+        preloaded({{"ROLLCALL_FAULT_COUNTS", path("counts.txt").string()}}));
+    ASSERT_EQ(counted.waitExit(), 0) << counted.output();
+    calls = MallocCalls(path("counts.txt"));
+  }
+  ASSERT_GT(calls, 0) << "the preloaded library counted no malloc";
+  int outOfMemory = 0;
+  for (long call = 1; call <= calls; ++call) {
+    SCOPED_TRACE(call);
+    PtySession session(
+        preloaded({{"ROLLCALL_FAULT_FUNCTION", "malloc"},
+                   {"ROLLCALL_FAULT_CALL", std::to_string(call)},
+                   {"ROLLCALL_FAULT_ERRNO", std::to_string(ENOMEM)}}));
+    // Until the run ends by itself or waits at the prompt.
+    std::optional<int> status;
+    bool prompted = false;
+    const auto giveUp = std::chrono::steady_clock::now() + testing::kPatience;
+    while (!prompted && !status && std::chrono::steady_clock::now() < giveUp) {
+      prompted = session.output().find("Hit any key to return to system") !=
+                 std::string::npos;
+      if (!prompted) status = session.waitExit(std::chrono::milliseconds(50));
+    }
+    const std::string output = session.output();
+    if (output.find("Out of memory in ROLLCALL while ") == std::string::npos) {
+      if (!status) status = session.waitExit();
+      EXPECT_EQ(status, 0) << output;
+      continue;
+    }
+    const testing::TerminalScreen screen(output);
+    const int fatal = screen.findRow("Out of memory in ROLLCALL while ");
+    ASSERT_GE(fatal, 0);
+    if (!prompted) {
+      // Only before the run has its console: the program says so and
+      // ends, with no memory to find out what the console is.
+      EXPECT_EQ(screen.rows()[fatal],
+                "Out of memory in ROLLCALL while starting");
+      if (!status) status = session.waitExit();
+      EXPECT_EQ(status, 1) << output;
+      continue;
+    }
+    ++outOfMemory;
+    ASSERT_TRUE(session.waitForModes(ReadsKeysOneByOne));
+    if (outOfMemory == 1) {
+      EXPECT_EQ(session.waitExit(kStillWaiting), std::nullopt);
+    }
+    session.send("x");
+    EXPECT_EQ(session.waitExit(), 1);
+    // The fatal-error line, then the prompt and the line end after the key.
+    const testing::TerminalScreen ended(session.output());
+    EXPECT_EQ(std::vector<std::string>(ended.rows().begin() + fatal + 1,
+                                       ended.rows().end()),
+              kPromptRows);
+    EXPECT_TRUE(SameModes(session.initialModes(), session.modes()));
+  }
+  EXPECT_GT(outOfMemory, 0) << "no failed malloc ran the program out of memory";
 }
 
 }  // namespace

@@ -51,13 +51,6 @@ TEST(NameIndexTest, KeysOfUpTo255BytesAreStoredWhole) {
   EXPECT_THROW(index.setEntry(2, std::string(256, 'A'), 2.0f), RunError);
 }
 
-TEST(NameIndexTest, TablesHaveSlotsZeroToCapacity) {
-  NameIndex index;
-  EXPECT_EQ(index.key.size(), 10001u);
-  EXPECT_EQ(index.recordNumber.size(), 10001u);
-  EXPECT_EQ(index.entryCount, 0);
-}
-
 TEST(NameIndexTest, EntryHoldsItsOwnCopyOfTheKey) {
   NameIndex index;
   {

@@ -1,3 +1,5 @@
+#include "platform/posix_host_directory.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@
 
 #include "dos/dos_file_system.h"
 #include "platform/fixed_environment.h"
-#include "platform/posix_host_directory.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
@@ -123,10 +124,11 @@ std::optional<std::string> AsOrdinaryUser(
   return result;
 }
 
-// A board under drive T:, which stands for a fresh directory.
-class PosixFileSystemTest : public ::testing::Test {
+// The board's files through the DOS file system over the real host
+// directory: a board under drive T:, which stands for a fresh directory.
+class PosixHostDirectoryTest : public ::testing::Test {
  protected:
-  PosixFileSystemTest()
+  PosixHostDirectoryTest()
       : files_(host_, FixedEnvironment(
                           {{"ROLLCALL_DRIVE_T", dir_.path().string()},
                            {"ROLLCALL_LPT1", (dir_ / "printer").string()}})) {}
@@ -136,7 +138,7 @@ class PosixFileSystemTest : public ::testing::Test {
   DosFileSystem files_;
 };
 
-TEST_F(PosixFileSystemTest, FindsFilesAndDirectoriesWhateverTheirCase) {
+TEST_F(PosixHostDirectoryTest, FindsFilesAndDirectoriesWhateverTheirCase) {
   fs::create_directories(dir_ / "BOARD" / "Data");
   WriteFile(dir_ / "BOARD" / "Data" / "PXUSERS.DAT", "records");
   for (const char* name :
@@ -151,7 +153,7 @@ TEST_F(PosixFileSystemTest, FindsFilesAndDirectoriesWhateverTheirCase) {
             std::vector<std::string>{"PXUSERS.DAT"});
 }
 
-TEST_F(PosixFileSystemTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
+TEST_F(PosixHostDirectoryTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
   WriteFile(dir_ / "users.lst", "lower");
   WriteFile(dir_ / "Users.lst", "mixed");
   WriteFile(dir_ / "USERS.LST", "upper");
@@ -160,7 +162,7 @@ TEST_F(PosixFileSystemTest, TheExactNameComesFirstThenTheFirstInByteOrder) {
   EXPECT_EQ(ReadAt(*files_.openUserFile("T:USERS.lst"), 0, 5), "upper");
 }
 
-TEST_F(PosixFileSystemTest, RelativeNamesStartInTheCurrentDirectory) {
+TEST_F(PosixHostDirectoryTest, RelativeNamesStartInTheCurrentDirectory) {
   fs::create_directory(dir_ / "board");
   WriteFile(dir_ / "board" / "pxusers.dat", "x");
   testing::ScopedCurrentDir here(dir_.path());
@@ -169,7 +171,8 @@ TEST_F(PosixFileSystemTest, RelativeNamesStartInTheCurrentDirectory) {
             1);
 }
 
-TEST_F(PosixFileSystemTest, MissingBoardFilesAreCreatedEmptyUnderTheNameGiven) {
+TEST_F(PosixHostDirectoryTest,
+       MissingBoardFilesAreCreatedEmptyUnderTheNameGiven) {
   fs::create_directory(dir_ / "Board");
   auto records = files_.openUserFile("T:\\BOARD\\PxUsers.Dat");
   EXPECT_EQ(records->length(), 0);
@@ -181,7 +184,7 @@ TEST_F(PosixFileSystemTest, MissingBoardFilesAreCreatedEmptyUnderTheNameGiven) {
   EXPECT_EQ(fs::file_size(dir_ / "pxsysdat.sys"), 0u);
 }
 
-TEST_F(PosixFileSystemTest, AMissingDirectoryIsPathNotFound) {
+TEST_F(PosixHostDirectoryTest, AMissingDirectoryIsPathNotFound) {
   WriteFile(dir_ / "plain", "not a directory");
   for (const char* name : {"T:\\NOBOARD\\pxusers.dat", "T:\\plain\\pxusers.dat",
                            "T:\\BOARDpxusers.dat\\x", "Q:\\pxusers.dat"}) {
@@ -194,7 +197,7 @@ TEST_F(PosixFileSystemTest, AMissingDirectoryIsPathNotFound) {
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"plain"});
 }
 
-TEST_F(PosixFileSystemTest, BadFileNamesTouchNothing) {
+TEST_F(PosixHostDirectoryTest, BadFileNamesTouchNothing) {
   using namespace std::string_literals;
   for (const std::string& name :
        {"T:*.lst"s, "T:USERS.LS?"s, "T:\\BOARD\0\0pxusers.dat"s,
@@ -206,7 +209,7 @@ TEST_F(PosixFileSystemTest, BadFileNamesTouchNothing) {
   EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
-TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
+TEST_F(PosixHostDirectoryTest, ReadsPastTheEndAreZeroBytes) {
   WriteFile(dir_ / "short.dat", "abcde");
   auto file = files_.openUserFile("T:short.dat");
   EXPECT_EQ(ReadAt(*file, 0, 5), "abcde");
@@ -215,7 +218,7 @@ TEST_F(PosixFileSystemTest, ReadsPastTheEndAreZeroBytes) {
   EXPECT_EQ(ReadAt(*file, 1000, 4), std::string(4, '\0'));
 }
 
-TEST_F(PosixFileSystemTest, LengthIsTheHostsLengthAtTheTimeAsked) {
+TEST_F(PosixHostDirectoryTest, LengthIsTheHostsLengthAtTheTimeAsked) {
   const fs::path path = dir_ / "big.dat";
   WriteFile(path, "");
   auto file = files_.openUserFile("T:big.dat");
@@ -236,7 +239,7 @@ TEST_F(PosixFileSystemTest, LengthIsTheHostsLengthAtTheTimeAsked) {
   }
 }
 
-TEST_F(PosixFileSystemTest, AReadOnlySystemFileIsReadAndLeftUntouched) {
+TEST_F(PosixHostDirectoryTest, AReadOnlySystemFileIsReadAndLeftUntouched) {
   const fs::path path = dir_ / "PXSYSDAT.SYS";
   const std::string bytes(300, 'b');
   WriteFile(path, bytes);
@@ -288,7 +291,7 @@ Closings ClosingsDuring(const fs::path& dir, Call&& call) {
   return seen;
 }
 
-TEST_F(PosixFileSystemTest, TheSystemDataFileIsOpenedForReadingAlone) {
+TEST_F(PosixHostDirectoryTest, TheSystemDataFileIsOpenedForReadingAlone) {
   const auto expectReadAlone = [&](const std::string& name) {
     SCOPED_TRACE(name);
     const Closings seen = ClosingsDuring(
@@ -305,7 +308,7 @@ TEST_F(PosixFileSystemTest, TheSystemDataFileIsOpenedForReadingAlone) {
   expectReadAlone("link.sys");
 }
 
-TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
+TEST_F(PosixHostDirectoryTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
   const fs::path path = dir_ / "pxsysdat.sys";
   WriteFile(path, "secret");
   fs::permissions(path, fs::perms::owner_write);
@@ -318,7 +321,7 @@ TEST_F(PosixFileSystemTest, AWriteOnlySystemFileIsOpenedButCannotBeRead) {
   EXPECT_EQ(*error, "Path/File access error");
 }
 
-TEST_F(PosixFileSystemTest, AnUnreadableUserFileIsAnAccessError) {
+TEST_F(PosixHostDirectoryTest, AnUnreadableUserFileIsAnAccessError) {
   WriteFile(dir_ / "pxusers.dat", "x");
   fs::permissions(dir_ / "pxusers.dat", fs::perms::none);
   const std::optional<std::string> error = AsOrdinaryUser(
@@ -328,7 +331,7 @@ TEST_F(PosixFileSystemTest, AnUnreadableUserFileIsAnAccessError) {
   EXPECT_EQ(*error, "Path/File access error");
 }
 
-TEST_F(PosixFileSystemTest, ADirectoryIsNoFile) {
+TEST_F(PosixHostDirectoryTest, ADirectoryIsNoFile) {
   fs::create_directory(dir_ / "Reports");
   EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:REPORTS"); }),
             "Path/File access error");
@@ -338,7 +341,7 @@ TEST_F(PosixFileSystemTest, ADirectoryIsNoFile) {
             "Path/File access error");
 }
 
-TEST_F(PosixFileSystemTest, OutputReplacesAnExistingFileOfAnotherCase) {
+TEST_F(PosixHostDirectoryTest, OutputReplacesAnExistingFileOfAnotherCase) {
   WriteFile(dir_ / "users.lst", "an old and longer listing");
   auto sink = files_.openOutput("T:USERS.LST");
   EXPECT_FALSE(sink->writesEachStatementAtOnce());
@@ -349,7 +352,7 @@ TEST_F(PosixFileSystemTest, OutputReplacesAnExistingFileOfAnotherCase) {
   EXPECT_EQ(ReadFile(dir_ / "users.lst"), "new\r\n");
 }
 
-TEST_F(PosixFileSystemTest, OutputIsCreatedAndWrittenAtOnce) {
+TEST_F(PosixHostDirectoryTest, OutputIsCreatedAndWrittenAtOnce) {
   auto sink = files_.openOutput("T:Users.Lst");
   sink->write("one ");
   EXPECT_EQ(ReadFile(dir_ / "Users.Lst"), "one ");
@@ -358,7 +361,7 @@ TEST_F(PosixFileSystemTest, OutputIsCreatedAndWrittenAtOnce) {
   EXPECT_EQ(ReadFile(dir_ / "Users.Lst"), "one two");
 }
 
-TEST_F(PosixFileSystemTest, AReadOnlyReportFileIsAnAccessError) {
+TEST_F(PosixHostDirectoryTest, AReadOnlyReportFileIsAnAccessError) {
   WriteFile(dir_ / "USERS.LST", "kept");
   fs::permissions(dir_ / "USERS.LST", fs::perms::owner_read);
   const std::optional<std::string> error = AsOrdinaryUser(
@@ -369,7 +372,7 @@ TEST_F(PosixFileSystemTest, AReadOnlyReportFileIsAnAccessError) {
   EXPECT_EQ(ReadFile(dir_ / "USERS.LST"), "kept");
 }
 
-TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
+TEST_F(PosixHostDirectoryTest, DeviceNamesOpenDevicesAndCreateNoFile) {
   WriteFile(dir_ / "printer", "");
   testing::ScopedCurrentDir here(dir_.path());
   {
@@ -395,7 +398,7 @@ TEST_F(PosixFileSystemTest, DeviceNamesOpenDevicesAndCreateNoFile) {
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"printer"});
 }
 
-TEST_F(PosixFileSystemTest, AHostDeviceThroughADriveIsACharacterDevice) {
+TEST_F(PosixHostDirectoryTest, AHostDeviceThroughADriveIsACharacterDevice) {
   DosFileSystem files(host_, FixedEnvironment({{"ROLLCALL_DRIVE_D", "/dev"}}));
   auto sink = files.openOutput("D:\\NULL");
   EXPECT_TRUE(sink->writesEachStatementAtOnce());
@@ -403,7 +406,7 @@ TEST_F(PosixFileSystemTest, AHostDeviceThroughADriveIsACharacterDevice) {
   sink->close();
 }
 
-TEST_F(PosixFileSystemTest, APipeWithNoReaderIsNoDevice) {
+TEST_F(PosixHostDirectoryTest, APipeWithNoReaderIsNoDevice) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   EXPECT_EQ(ErrorOf([&] { files_.openOutput("T:FIFO"); }),
             "Device unavailable");
