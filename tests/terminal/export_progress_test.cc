@@ -71,9 +71,12 @@ TEST_F(ExportProgressTest, ALongExportShowsItsCountInPlaceAndErasesIt) {
   EXPECT_GT(taken, static_cast<std::size_t>(kUsers) * 50);
 
   const std::string output = session.output();
-  const std::string last = "rollcall-export: 36864 of 40000 records";
+  const std::string counted = "rollcall-export: 36864 of 40000 records";
+  EXPECT_NE(output.find("\r" + counted), std::string::npos) << output;
+  // The last phase is named once every row is out; the line is written
+  // over in place, and blanked at the end.
+  const std::string last = "rollcall-export: 40000 records written, finishing";
   EXPECT_NE(output.find("\r" + last), std::string::npos) << output;
-  // The line is written over in place, and blanked at the end.
   EXPECT_TRUE(output.ends_with("\r" + std::string(last.size(), ' ') + "\r"))
       << output;
   EXPECT_EQ(output.find('\n'), std::string::npos) << output;
