@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/export_output.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -29,6 +30,32 @@ constexpr const char* kIndexes =
     "CREATE INDEX users_name ON users (last_name, first_name);"
     "CREATE INDEX users_last_on ON users (last_on_iso);";
 
+// The library's own file access, but for the path of an unnamed file
+// ("/proc/self/fd/N"): a link by its nature, which the library would
+// otherwise follow to a name that is not there, or refuse to open.
+int PathAsGiven(sqlite3_vfs*, const char* path, int size, char* full) {
+  sqlite3_snprintf(size, full, "%s", path);
+  return SQLITE_OK;
+}
+
+const char* PathAsGivenFiles() {
+  static const char* const name = []() -> const char* {
+    // Without the library's own (it could not start), the opening fails.
+    const sqlite3_vfs* own = sqlite3_vfs_find(nullptr);
+    if (own == nullptr) return nullptr;
+    static sqlite3_vfs files = *own;
+    files.zName = "rollcall-path-as-given";
+    files.xFullPathname = PathAsGiven;
+    // The library opens every file without following a last link.
+    files.xSetSystemCall(
+        &files, "open",
+        reinterpret_cast<sqlite3_syscall_ptr>(OpenFollowingWriterPath));
+    sqlite3_vfs_register(&files, 0);
+    return files.zName;
+  }();
+  return name;
+}
+
 }  // namespace
 
 SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
@@ -39,7 +66,7 @@ SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
     // One thread uses the connection, so it needs no locks of its own.
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+                        PathAsGivenFiles()) != SQLITE_OK) {
       fail();
     }
     // The file is new and is thrown away whole when anything fails, so the
