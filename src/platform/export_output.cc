@@ -289,7 +289,9 @@ OutputPlace ExportOutput::placeNow() const {
   });
   if (fd >= 0) {
     const FileDescriptor owned(fd);
+    // A file that cannot be looked at cannot be told from a board file.
     place.file = IdentityOfOpen(fd);
+    if (!place.file) throw RunError(HostFileMessage(name_, errno));
   } else if (errno != ENOENT) {
     throw RunError(HostFileMessage(name_, errno));
   }
@@ -371,11 +373,11 @@ void ExportOutput::commit() {
   }
   // Once the file is in place the export has done its work; what is left
   // is that the name reach the disk.
-  const int closed = fd_.close();
-  const int synced = RetryInterrupted([&] { return ::fsync(folder_.get()); });
-  const int error = synced == 0 ? closed : errno;
-  if (error != 0 && !(synced != 0 && SyncsNoFolders(error))) {
-    throw RunError(HostFileMessage(name_, error) +
+  // The file was synced: a close can tell nothing more of its bytes.
+  fd_.close();
+  if (RetryInterrupted([&] { return ::fsync(folder_.get()); }) != 0 &&
+      !SyncsNoFolders(errno)) {
+    throw RunError(HostFileMessage(name_, errno) +
                    " (the new output is in place but may not be on disk)");
   }
 }
