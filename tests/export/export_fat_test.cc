@@ -143,6 +143,18 @@ TEST(ExportFatTest, ABoardOnAFatVolumeIsExportedBesideItself) {
                   "'SELECT count(*) FROM users'")
                 .output,
             "40\n");
+  // FAT knows no case: the user file's name in any case is the board's
+  // file, and so is its folder's.
+  for (const char* name :
+       {"fat/BOARD/users/pxusers.dat", "fat/board/USERS/PXUSERS.DAT",
+        "fat/board/pxsysdat.sys"}) {
+    SCOPED_TRACE(name);
+    const ProcessResult twin =
+        Shell(dir.path(), kExport + " -b fat/BOARD -o " + std::string(name));
+    EXPECT_EQ(twin.exitStatus, 1);
+    EXPECT_EQ(twin.output, "rollcall-export: " + std::string(name) +
+                               ": Permission denied (a board file)\n");
+  }
   EXPECT_EQ(board::ReadFile(fat.mount() / "BOARD/USERS/PXUSERS.DAT"), before);
 }
 
