@@ -38,22 +38,25 @@ int PathAsGiven(sqlite3_vfs*, const char* path, int size, char* full) {
   return SQLITE_OK;
 }
 
+// Their name for the library; nullptr when the library could not start
+// (no memory), which is then tried again by the next writer.
 const char* PathAsGivenFiles() {
-  static const char* const name = []() -> const char* {
-    // Without the library's own (it could not start), the opening fails.
-    const sqlite3_vfs* own = sqlite3_vfs_find(nullptr);
-    if (own == nullptr) return nullptr;
-    static sqlite3_vfs files = *own;
-    files.zName = "rollcall-path-as-given";
-    files.xFullPathname = PathAsGiven;
-    // The library opens every file without following a last link.
-    files.xSetSystemCall(
-        &files, "open",
-        reinterpret_cast<sqlite3_syscall_ptr>(OpenFollowingWriterPath));
-    sqlite3_vfs_register(&files, 0);
-    return files.zName;
-  }();
-  return name;
+  static sqlite3_vfs files{};
+  if (files.zName != nullptr) return files.zName;
+  const sqlite3_vfs* own = sqlite3_vfs_find(nullptr);
+  if (own == nullptr) return nullptr;
+  files = *own;
+  files.zName = "rollcall-path-as-given";
+  files.xFullPathname = PathAsGiven;
+  if (sqlite3_vfs_register(&files, 0) != SQLITE_OK) {
+    files.zName = nullptr;
+    return nullptr;
+  }
+  // The library opens every file without following a last link.
+  files.xSetSystemCall(
+      &files, "open",
+      reinterpret_cast<sqlite3_syscall_ptr>(OpenFollowingWriterPath));
+  return files.zName;
 }
 
 }  // namespace
@@ -64,9 +67,12 @@ SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
   // the library hands out even when the opening fails, is closed here.
   try {
     // One thread uses the connection, so it needs no locks of its own.
+    // The library's own way to the file would miss an unnamed one.
+    const char* files = PathAsGivenFiles();
+    if (files == nullptr) throw RunError(shownName_ + ": out of memory");
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        PathAsGivenFiles()) != SQLITE_OK) {
+                        files) != SQLITE_OK) {
       fail();
     }
     // The file is new and is thrown away whole when anything fails, so the
