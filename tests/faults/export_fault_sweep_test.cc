@@ -53,6 +53,10 @@ const std::vector<Fault> kSweep = {
     {"fchmod", {EIO, EPERM}},
     {"mkostemp", {EACCES, ENOSPC}},
     {"rename", {EIO, EACCES}},
+    {"openat", {EACCES, EIO, ENOSPC}},
+    {"linkat", {EIO, ENOSPC}},
+    {"renameat", {EIO, EACCES}},
+    {"unlinkat", {EIO}},
     {"malloc", {ENOMEM}},
 };
 
