@@ -139,6 +139,13 @@ TEST(ExportOutputTest, ANamedOutputLandsOnTheFileItNamesAndNeverOnTheBoard) {
       {"a descriptor that is not open", false, nothing,
        kExport + " -b board -o /dev/fd/7", 1,
        "rollcall-export: /dev/fd/7: Bad file descriptor\n", ""},
+      {"a hard link to the user file", false,
+       [](const fs::path& dir) {
+         fs::create_hard_link(dir / "board/users/PXUSERS.DAT",
+                              dir / "hard.csv");
+       },
+       kExport + " -b board -o hard.csv", 1,
+       "rollcall-export: hard.csv" + refused, ""},
       {"the user file's name in lower case", false, nothing,
        kExport + " -b board -o board/users/pxusers.dat", 1,
        "rollcall-export: board/users/pxusers.dat" + refused, ""},

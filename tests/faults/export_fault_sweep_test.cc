@@ -53,7 +53,8 @@ const std::vector<Fault> kSweep = {
     {"fchmod", {EIO, EPERM}},
     {"mkostemp", {EACCES, ENOSPC}},
     {"rename", {EIO, EACCES}},
-    {"openat", {EACCES, EIO, ENOSPC}},
+    // EOPNOTSUPP: a file system that makes no file without a name.
+    {"openat", {EACCES, EIO, ENOSPC, EOPNOTSUPP}},
     {"linkat", {EIO, ENOSPC}},
     {"renameat", {EIO, EACCES}},
     {"unlinkat", {EIO}},
