@@ -76,7 +76,13 @@ std::string FollowLinks(const std::string& shown, std::string path) {
     // A link that grew since it was measured is read again.
     if (static_cast<std::size_t>(length) == target.size()) continue;
     const std::string text(target.data(), static_cast<std::size_t>(length));
-    path = text.starts_with('/') ? text : FolderOf(path) + "/" + text;
+    if (text.starts_with('/')) {
+      path = text;
+    } else {
+      path = FolderOf(path);
+      path += '/';
+      path += text;
+    }
   }
 }
 
