@@ -65,6 +65,10 @@ group_tests() {
   want sqlite3 sqlite3
   want jq jq
   want python3 python3
+  # The export onto a FAT image: made by mkfs.fat, mounted through FUSE.
+  want dosfstools /usr/sbin/mkfs.fat
+  want fuse3 fusermount3
+  want fusefat fusefat
   # The folder-fault tests inject failing system calls with strace.
   want strace strace
 }

@@ -32,7 +32,7 @@ GuardedFile GuardedFileAt(HostDirectory& host, const std::string& path,
   auto [directory, name] = SplitPath(path);
   GuardedFile guarded;
   if (exists) guarded.file = host.identity({nullptr, path});
-  if (!guarded.file) guarded.folder = host.identity({nullptr, directory});
+  guarded.folder = host.identity({nullptr, directory});
   guarded.name = std::move(name);
   return guarded;
 }
@@ -41,7 +41,7 @@ GuardedFile GuardedFileIn(HostDirectory& host, const HeldFolder& folder,
                           const std::string& name, bool exists) {
   GuardedFile guarded;
   if (exists) guarded.file = host.identity({&folder, name});
-  if (!guarded.file) guarded.folder = host.identity({&folder, "."});
+  guarded.folder = host.identity({&folder, "."});
   guarded.name = name;
   return guarded;
 }
@@ -56,6 +56,20 @@ void BoardFileGuard::checkPath(HostDirectory& host,
     } else if (EqualsIgnoringAsciiCase(name, board.name) &&
                Same(host.identity({nullptr, directory}), board.folder)) {
       // Made by this opening, it would be read as the board's file.
+      Refuse();
+    }
+  }
+}
+
+void BoardFileGuard::checkEntry(const FileIdentity& folder,
+                                const std::string& name,
+                                const std::optional<FileIdentity>& file) const {
+  for (const GuardedFile& board : boardFiles_) {
+    if (Same(file, board.file)) Refuse();
+    // Whether the board's file is there or not, the look-up that finds it
+    // takes any name that differs from its own only in ASCII case.
+    if (EqualsIgnoringAsciiCase(name, board.name) &&
+        Same(folder, board.folder)) {
       Refuse();
     }
   }

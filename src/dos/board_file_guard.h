@@ -8,8 +8,8 @@
 
 namespace rollcall {
 
-// A board file as the guard knows it: the file itself when it is there;
-// else the folder it would be made in and the name it would be made under.
+// A board file as the guard knows it: the file itself when it is there,
+// the folder it is (or would be made) in and its name there.
 struct GuardedFile {
   std::optional<FileIdentity> file;
   std::optional<FileIdentity> folder;
@@ -39,6 +39,13 @@ class BoardFileGuard {
   // it names the place where that file would be made and found: the same
   // directory and the same name but for ASCII case.
   void checkPath(HostDirectory& host, const std::string& path) const;
+
+  // Throws RunError "Permission denied" when the entry `name` of the
+  // folder `folder`, which holds `file` now (nullopt: nothing), is one of
+  // the board files, or is a name that the board's look-up, which finds a
+  // file whatever its ASCII case, would take for one in its folder.
+  void checkEntry(const FileIdentity& folder, const std::string& name,
+                  const std::optional<FileIdentity>& file) const;
 
   // Throws RunError "Permission denied" when the file `opened` is one of
   // the board files.

@@ -9,6 +9,7 @@
 #include "dos/dos_file_system.h"
 #include "dos/dos_name.h"
 #include "dos/file_identity.h"
+#include "export/export_destination.h"
 #include "export/export_options.h"
 #include "export/progress_text.h"
 #include "export/shown_bytes.h"
@@ -142,16 +143,7 @@ int Export(const ExportOptions& options) {
   const BoardFileGuard guard(
       {GuardedFileAt(host, system.path.path, system.path.exists),
        GuardedFileAt(host, users.path.path, users.path.exists)});
-  ExportOutput output =
-      options.output == "-"
-          ? ExportOutput::StandardOutput(
-                [&guard](const OpenedIdentity& opened) {
-                  guard.checkOpened(opened());
-                })
-          : ExportOutput::File(options.output,
-                               [&host, guard](const std::string& path) {
-                                 guard.checkPath(host, path);
-                               });
+  ExportOutput output = OpenExportOutput(options.output, guard);
   std::unique_ptr<RowWriter> writer;
   switch (options.format) {
     case ExportFormat::kCsv:
@@ -160,14 +152,15 @@ int Export(const ExportOptions& options) {
     case ExportFormat::kJsonLines:
       writer = std::make_unique<JsonLinesWriter>(output);
       break;
-    case ExportFormat::kSqlite:
-      if (output.newFilePath().empty()) {
+    case ExportFormat::kSqlite: {
+      const std::string path = output.writerPath();
+      if (path.empty()) {
         throw RunError(output.name() +
                        ": the sqlite format needs a plain file");
       }
-      writer =
-          std::make_unique<SqliteWriter>(output.newFilePath(), output.name());
+      writer = std::make_unique<SqliteWriter>(path, output.name());
       break;
+    }
   }
   // The user file as the export found it, to tell at the end whether the
   // rows are of one state of it.

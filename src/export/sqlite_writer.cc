@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/export_output.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -29,6 +30,35 @@ constexpr const char* kIndexes =
     "CREATE INDEX users_name ON users (last_name, first_name);"
     "CREATE INDEX users_last_on ON users (last_on_iso);";
 
+// The library's own file access, but for the path of an unnamed file
+// ("/proc/self/fd/N"): a link by its nature, which the library would
+// otherwise follow to a name that is not there, or refuse to open.
+int PathAsGiven(sqlite3_vfs*, const char* path, int size, char* full) {
+  sqlite3_snprintf(size, full, "%s", path);
+  return SQLITE_OK;
+}
+
+// Their name for the library; nullptr when the library could not start
+// (no memory), which is then tried again by the next writer.
+const char* PathAsGivenFiles() {
+  static sqlite3_vfs files{};
+  if (files.zName != nullptr) return files.zName;
+  const sqlite3_vfs* own = sqlite3_vfs_find(nullptr);
+  if (own == nullptr) return nullptr;
+  files = *own;
+  files.zName = "rollcall-path-as-given";
+  files.xFullPathname = PathAsGiven;
+  if (sqlite3_vfs_register(&files, 0) != SQLITE_OK) {
+    files.zName = nullptr;
+    return nullptr;
+  }
+  // The library opens every file without following a last link.
+  files.xSetSystemCall(
+      &files, "open",
+      reinterpret_cast<sqlite3_syscall_ptr>(OpenFollowingWriterPath));
+  return files.zName;
+}
+
 }  // namespace
 
 SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
@@ -37,9 +67,12 @@ SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
   // the library hands out even when the opening fails, is closed here.
   try {
     // One thread uses the connection, so it needs no locks of its own.
+    // The library's own way to the file would miss an unnamed one.
+    const char* files = PathAsGivenFiles();
+    if (files == nullptr) throw RunError(shownName_ + ": out of memory");
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+                        files) != SQLITE_OK) {
       fail();
     }
     // The file is new and is thrown away whole when anything fails, so the

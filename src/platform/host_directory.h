@@ -27,6 +27,10 @@ struct FileIdentity {
   // The file is seen through a stacking file system (an overlay), which
   // shows the file of a layer below under a device number of its own.
   bool stacked = false;
+  // The file system gives inode numbers by name (FUSE; fusefat, where the
+  // names of one file in another case are other numbers): the number may
+  // differ between two names of one file.
+  bool inodePerName = false;
 };
 
 // A folder of the host, held open: what is looked up in it is found in this

@@ -108,8 +108,9 @@ std::optional<FileIdentity> IdentityOfOpen(int fd) {
   identity.changedSeconds = status.st_ctim.tv_sec;
   identity.changedNanoseconds = status.st_ctim.tv_nsec;
   struct statfs fileSystem;
-  identity.stacked = ::fstatfs(fd, &fileSystem) == 0 &&
-                     fileSystem.f_type == OVERLAYFS_SUPER_MAGIC;
+  const bool known = ::fstatfs(fd, &fileSystem) == 0;
+  identity.stacked = known && fileSystem.f_type == OVERLAYFS_SUPER_MAGIC;
+  identity.inodePerName = known && fileSystem.f_type == FUSE_SUPER_MAGIC;
   return identity;
 }
 

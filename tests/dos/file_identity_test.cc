@@ -53,5 +53,21 @@ TEST(FileIdentityTest, AcrossDevicesOnlyAStackedViewPassesForTheSameFile) {
   }
 }
 
+TEST(FileIdentityTest, WhereInodesComeWithNamesTheStatusDecides) {
+  // One file of a FUSE volume under two names, two numbers.
+  FileIdentity file = Identity(1, false);
+  file.inodePerName = true;
+  FileIdentity otherName = file;
+  otherName.inode = 43;
+  EXPECT_TRUE(SameFile(file, otherName));
+  EXPECT_TRUE(SameFile(Identity(1, false), otherName));
+  FileIdentity otherFile = otherName;
+  otherFile.modifiedNanoseconds += 1;
+  EXPECT_FALSE(SameFile(file, otherFile));
+  // Another device is another file system.
+  otherName.device = 2;
+  EXPECT_FALSE(SameFile(file, otherName));
+}
+
 }  // namespace
 }  // namespace rollcall

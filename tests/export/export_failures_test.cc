@@ -48,6 +48,25 @@ ProcessResult Shell(const fs::path& dir, const std::string& command,
 
 const std::string kExport = EXPORT_BINARY;
 
+// Whether the running child `pid` holds open a file without a name in
+// `dir`. The child is not yet waited for, so its entry stays; a child that
+// has ended shows no open files.
+bool HoldsUnnamedFile(int pid, const fs::path& dir) {
+  std::error_code error;
+  const std::string prefix = fs::canonical(dir).string() + "/#";
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error),
+       end;
+       !error && it != end; it.increment(error)) {
+    std::error_code unread;
+    const std::string target = fs::read_symlink(it->path(), unread).string();
+    if (!unread && target.starts_with(prefix) &&
+        target.ends_with(" (deleted)")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 struct FailureCase {
   const char* name;
   std::function<void(const fs::path&)> setUp;
@@ -166,7 +185,8 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
   }
 }
 
-TEST(ExportFailuresTest, AnInterruptedExportKeepsTheOldFileAndLeavesNoNewOne) {
+TEST(ExportFailuresTest,
+     AnInterruptedOrKilledExportKeepsTheOldFileAndLeavesNoFile) {
   ScopedTempDir dir;
   // Half a million records (160 MB): long enough to be interrupted.
   std::string block = board::UserFile(
@@ -177,32 +197,38 @@ TEST(ExportFailuresTest, AnInterruptedExportKeepsTheOldFileAndLeavesNoNewOne) {
   board::WriteFile(dir / "board/users/PXUSERS.DAT", file);
   file.clear();
   block.clear();
-  for (int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal);
+  const struct {
+    int signal;
+    const char* format;
+  } runs[] = {{SIGINT, "sqlite"},
+              {SIGTERM, "sqlite"},
+              {SIGKILL, "sqlite"},
+              {SIGKILL, "jsonl"}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(std::to_string(r.signal) + " " + r.format);
     board::WriteFile(dir / "old.db", "old contents\n");
     testing::ProcessOptions options;
     options.workingDirectory = dir.path();
     bool sent = false;
     options.whileRunning = [&](int pid, const fs::path&) {
-      // The new file appears beside the old one as the export starts.
+      // The new file has no name: it shows only among the export's open
+      // files, once the export has made it.
       const auto deadline =
           std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-          if (entry.path().filename().string().starts_with(".old.db.")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ::kill(pid, signal);
-            sent = true;
-            return;
-          }
+        if (HoldsUnnamedFile(pid, dir.path())) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          ::kill(pid, r.signal);
+          sent = true;
+          return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     };
     ProcessResult run = RunProcess(
-        kExport, {"-b", "board", "-f", "sqlite", "-o", "old.db"}, options);
+        kExport, {"-b", "board", "-f", r.format, "-o", "old.db"}, options);
     ASSERT_TRUE(sent);
-    EXPECT_EQ(run.exitStatus, 128 + signal) << run.output;
+    EXPECT_EQ(run.exitStatus, 128 + r.signal) << run.output;
     EXPECT_EQ(board::ReadFile(dir / "old.db"), "old contents\n");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) {

@@ -36,15 +36,29 @@ using faults::kShort;
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {
-    {"open", {EIO, EMFILE}},          {"opendir", {EIO, EMFILE}},
-    {"readdir", {EIO, EBADF}},        {"lstat", {EIO, EACCES}},
-    {"stat", {EIO, EACCES}},          {"fstat", {EIO, EBADF}},
-    {"pread", {EIO, kShort}},         {"read", {EIO, kShort}},
-    {"write", {EIO, ENOSPC, kShort}}, {"pwrite", {EIO, ENOSPC, kShort}},
-    {"close", {EIO, EINTR}},          {"ftruncate", {EIO}},
-    {"fcntl", {EBADF, EIO}},          {"fsync", {EIO, ENOSPC}},
-    {"fchmod", {EIO, EPERM}},         {"mkostemp", {EACCES, ENOSPC}},
-    {"rename", {EIO, EACCES}},        {"malloc", {ENOMEM}},
+    {"open", {EIO, EMFILE}},
+    {"opendir", {EIO, EMFILE}},
+    {"readdir", {EIO, EBADF}},
+    {"lstat", {EIO, EACCES}},
+    {"stat", {EIO, EACCES}},
+    {"fstat", {EIO, EBADF}},
+    {"pread", {EIO, kShort}},
+    {"read", {EIO, kShort}},
+    {"write", {EIO, ENOSPC, kShort}},
+    {"pwrite", {EIO, ENOSPC, kShort}},
+    {"close", {EIO, EINTR}},
+    {"ftruncate", {EIO}},
+    {"fcntl", {EBADF, EIO}},
+    {"fsync", {EIO, ENOSPC}},
+    {"fchmod", {EIO, EPERM}},
+    {"mkostemp", {EACCES, ENOSPC}},
+    {"rename", {EIO, EACCES}},
+    // EOPNOTSUPP: a file system that makes no file without a name.
+    {"openat", {EACCES, EIO, ENOSPC, EOPNOTSUPP}},
+    {"linkat", {EIO, ENOSPC}},
+    {"renameat", {EIO, EACCES}},
+    {"unlinkat", {EIO}},
+    {"malloc", {ENOMEM}},
 };
 
 // Of functions called more often than this (malloc in the database
@@ -330,8 +344,13 @@ class ExportFaultSweep : public ::testing::Test {
                DatabaseRows(file, folder.root / "rows") != rows)) {
             broken.push_back("another output");
           }
-          if (fs::exists(file) && fs::status(file).permissions() !=
-                                      fs::status(normalFile).permissions()) {
+          // EPERM from fchmod of the export's own file is a file system
+          // that keeps no modes (FAT): the output is written without one.
+          const bool keepsNoModes =
+              one.function == "fchmod" && one.fault == EPERM;
+          if (fs::exists(file) && !keepsNoModes &&
+              fs::status(file).permissions() !=
+                  fs::status(normalFile).permissions()) {
             broken.push_back("the output's mode changed");
           }
           // Nothing but the output itself is new.
@@ -341,10 +360,29 @@ class ExportFaultSweep : public ::testing::Test {
           if (outAfter != kept) broken.push_back("the output folder changed");
         }
       } else if (run.exitStatus == 1) {
-        if (outAfter != outBefore) {
+        std::string message = run.standardError;
+        // The folder that holds the new name could not be synced: the
+        // output is in place, and the message says so.
+        const std::string inPlace =
+            " (the new output is in place but may not be on disk)\n";
+        if (hit.function == "fsync" && hit.path == folder.out().string() &&
+            message.ends_with(inPlace)) {
+          message.erase(message.size() - inPlace.size());
+          message += "\n";
+          const fs::path file = folder.out() / outputName;
+          if (!fs::exists(file) ||
+              (board::ReadFile(file) != output &&
+               (form != Form::kSqlite ||
+                DatabaseRows(file, folder.root / "rows") != rows))) {
+            broken.push_back("no new output in place");
+          }
+          outAfter.erase(outputName);
+          auto kept = outBefore;
+          kept.erase(outputName);
+          if (outAfter != kept) broken.push_back("the output folder changed");
+        } else if (outAfter != outBefore) {
           broken.push_back("the output folder changed");
         }
-        std::string message = run.standardError;
         const bool messageLost =
             hit.function == "write" && hit.path == folder.standardError();
         if (!messageLost) {

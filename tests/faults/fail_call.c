@@ -9,7 +9,8 @@
 //                            stat, fstat, pread, write, close, ftruncate,
 //                            fcntl, poll, pipe2, fork, malloc, pwrite,
 //                            read, fsync, fchmod, mkostemp, rename,
-//                            unlink or mmap
+//                            unlink, mmap, openat, linkat, renameat or
+//                            unlinkat
 //   ROLLCALL_FAULT_CALL      N, counted from 1
 //   ROLLCALL_FAULT_ERRNO     the errno to fail with, or "short": the call is
 //                            made for half its bytes (a read or a write of
@@ -62,6 +63,10 @@ enum Function {
   kRename,
   kUnlink,
   kMmap,
+  kOpenat,
+  kLinkat,
+  kRenameat,
+  kUnlinkat,
   kFunctionCount
 };
 
@@ -69,7 +74,8 @@ static const char* const kNames[kFunctionCount] = {
     "open",  "opendir", "readdir",   "lstat", "stat",  "fstat",
     "pread", "write",   "close",     "ftruncate",      "fcntl",
     "poll",  "pipe2",   "fork",      "malloc", "pwrite", "read",
-    "fsync", "fchmod",  "mkostemp",  "rename", "unlink", "mmap"};
+    "fsync", "fchmod",  "mkostemp",  "rename", "unlink", "mmap",
+    "openat", "linkat", "renameat", "unlinkat"};
 
 // Set while the program's main runs in this process.
 static int gCounting = 0;
@@ -170,6 +176,42 @@ int open64(const char* path, int flags, ...) {
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
   return OpenCall("open64", path, flags, mode);
+}
+
+// Openings in a held folder: a function of their own, so that a sweep
+// that counts open alone still counts what it always did.
+static int OpenatCall(const char* name, int folder, const char* path,
+                      int flags, mode_t mode) {
+  if (Decide(kOpenat, path, -1) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(int, const char*, int, ...) = Next(name);
+  return real(folder, path, flags, mode);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  return OpenatCall("openat", folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  return OpenatCall("openat64", folder, path, flags, mode);
+}
+
+int __openat_2(int folder, const char* path, int flags) {
+  return OpenatCall("openat", folder, path, flags, 0);
+}
+
+int __openat64_2(int folder, const char* path, int flags) {
+  return OpenatCall("openat64", folder, path, flags, 0);
 }
 
 int __open_2(const char* path, int flags) {
@@ -360,6 +402,34 @@ int unlink(const char* path) {
   }
   int (*real)(const char*) = Next("unlink");
   return real(path);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to,
+           int flags) {
+  if (Decide(kLinkat, to, -1) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(int, const char*, int, const char*, int) = Next("linkat");
+  return real(fromFolder, from, toFolder, to, flags);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (Decide(kRenameat, to, -1) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(int, const char*, int, const char*) = Next("renameat");
+  return real(fromFolder, from, toFolder, to);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+  if (Decide(kUnlinkat, path, -1) == 1) {
+    errno = gErrno;
+    return -1;
+  }
+  int (*real)(int, const char*, int) = Next("unlinkat");
+  return real(folder, path, flags);
 }
 
 int close(int fd) {

@@ -1,0 +1,36 @@
+#include "export/export_destination.h"
+
+#include "platform/run_error.h"
+
+namespace rollcall {
+namespace {
+
+// The guard's refusal, saying why a plain "Permission denied" met a file
+// the user may well have every right to.
+template <class Check>
+void Refused(Check&& check) {
+  try {
+    check();
+  } catch (const RunError& error) {
+    throw RunError(std::string(error.what()) + " (a board file)");
+  }
+}
+
+}  // namespace
+
+ExportOutput OpenExportOutput(const std::string& output,
+                              const BoardFileGuard& guard) {
+  const auto opened = [&guard](const OpenedIdentity& identity) {
+    Refused([&] { guard.checkOpened(identity()); });
+  };
+  if (output == "-") return ExportOutput::StandardOutput(opened);
+  return ExportOutput::File(
+      output,
+      [guard](const OutputPlace& place) {
+        Refused(
+            [&] { guard.checkEntry(place.folder, place.name, place.file); });
+      },
+      opened);
+}
+
+}  // namespace rollcall
