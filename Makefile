@@ -106,14 +106,17 @@ install: configure
 	sort -u -o $(BUILD)/installed-files.txt $(BUILD)/installed-files.txt
 
 # Removes exactly the files that make install installed from this build
-# folder, and the program's own folders (share/doc/rollcall) once empty;
-# shared folders such as bin/ stay.
+# folder, and the program's own folders (share/doc/rollcall and those in
+# it) once empty, the deepest first; shared folders such as bin/ stay.
 uninstall:
 	@test -f $(BUILD)/installed-files.txt || \
 	  { echo "Nothing to uninstall: $(BUILD)/installed-files.txt is missing."; exit 1; }
 	xargs -d '\n' rm -f -- <$(BUILD)/installed-files.txt
-	sed -n 's|/rollcall/[^/]*$$|/rollcall|p' $(BUILD)/installed-files.txt | \
-	  sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	awk '{ at = index($$0, "/share/doc/rollcall/"); if (!at) next; \
+	       top = at + length("/share/doc/rollcall") - 1; path = $$0; \
+	       while (length(path) > top) { sub("/[^/]*$$", "", path); print path } }' \
+	  $(BUILD)/installed-files.txt | \
+	  sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 	rm -f $(BUILD)/installed-files.txt
 
 # A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb. Its Depends come
