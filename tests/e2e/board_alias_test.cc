@@ -106,7 +106,9 @@ bool WriteWhole(const char* file, const std::string& text) {
 // user namespace in which the caller keeps its own ids, where Linux lets
 // anyone mount an overlay), the overlay mounted there and the program run
 // inside. The mount goes with the namespace when the child ends, whatever
-// happens, and no other process ever sees it.
+// happens. Where even the namespace or the mount is refused (user
+// namespaces switched off, a chroot, a kernel before 5.11), the refusal is
+// returned for the test to skip with.
 OverlayRun RunOverOverlay(const Overlay& overlay, const fs::path& home,
                           const std::vector<std::string>& arguments,
                           const ProcessOptions& options) {
@@ -139,19 +141,26 @@ OverlayRun RunOverOverlay(const Overlay& overlay, const fs::path& home,
                                         std::to_string(gid) + " " +
                                             std::to_string(gid) + " 1"))) {
       refuse("the user namespace's own ids");
-    } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) !=
-               0) {
-      refuse("mounts private to the namespace");
-    } else if (::mount("overlay", overlay.mountPoint.c_str(), "overlay", 0,
-                       mountOptions.c_str()) != 0) {
-      refuse("an overlay mount");
     } else {
-      try {
-        ProcessResult result = RunIn(home, arguments, options);
-        message =
-            "R" + std::to_string(result.exitStatus) + "\n" + result.output;
-      } catch (const std::exception& error) {
-        message = std::string("Erunning the program: ") + error.what();
+      // So that the mount reaches no other namespace. In a chroot, where
+      // "/" is no mount of its own, this fails, and the mount made by root
+      // may then show in the namespace the tests came from too, until it
+      // is unmounted below.
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+      if (::mount("overlay", overlay.mountPoint.c_str(), "overlay", 0,
+                  mountOptions.c_str()) != 0) {
+        refuse("an overlay mount");
+      } else {
+        try {
+          ProcessResult result = RunIn(home, arguments, options);
+          message =
+              "R" + std::to_string(result.exitStatus) + "\n" + result.output;
+        } catch (const std::exception& error) {
+          message = std::string("Erunning the program: ") + error.what();
+        }
+        if (::umount2(overlay.mountPoint.c_str(), 0) != 0) {
+          ::umount2(overlay.mountPoint.c_str(), MNT_DETACH);
+        }
       }
     }
     const char* next = message.data();
