@@ -32,7 +32,7 @@ struct Disposition {
 };
 
 Disposition DispositionOf(int signal) {
-  struct sigaction current {};
+  struct sigaction current = {};
   sigaction(signal, nullptr, &current);
   return {current.sa_handler, current.sa_flags};
 }
@@ -86,9 +86,9 @@ TEST_F(PosixConsoleSignalsTest, BrokenPipeIsIgnored) {
 }
 
 TEST_F(PosixConsoleSignalsTest, DispositionsFoundComeBackWhenTheConsoleGoes) {
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction previousHup {};
+  struct sigaction previousHup = {};
   sigaction(SIGHUP, &ignore, &previousHup);
 
   const std::array<int, 4> signals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -378,9 +378,9 @@ TEST_F(KeyWaitTest, InterruptSignalInThePauseOfAnUnarmedWait) {
 }
 
 TEST_F(KeyWaitTest, SignalsIgnoredStayIgnoredDuringTheWait) {
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction previous {};
+  struct sigaction previous = {};
   sigaction(SIGTERM, &ignore, &previous);
   PosixConsole console(slave_);
   startWait(console);
