@@ -41,8 +41,12 @@ sanitize:
 	$(MAKE) test BUILD=$(BUILD)-asan \
 	  CMAKE_FLAGS="-DROLLCALL_SANITIZE=address,undefined $(CMAKE_FLAGS)"
 
-# Lists the sample board in a scratch copy, so examples/board stays untouched.
-run: all
+# Lists the sample board in a scratch copy, so examples/board stays
+# untouched. First installs cmake and g++ when the machine lacks them, as
+# make test does.
+run:
+	tools/install-packages.sh build
+	$(MAKE) all
 	rm -rf $(BUILD)/sample-run
 	cp -r examples/board $(BUILD)/sample-run
 	cd $(BUILD)/sample-run && ../rollcall /F:USERS.LST
@@ -67,6 +71,7 @@ golden: configure
 	rm -rf $(BUILD)/golden-run
 
 bench:
+	tools/install-packages.sh build bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROLLCALL_TESTS=OFF -DROLLCALL_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/rollcall_bench
@@ -75,6 +80,7 @@ bench:
 
 # The peak memory of a run of 10000 users against the program's own.
 memory:
+	tools/install-packages.sh build bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROLLCALL_TESTS=OFF -DROLLCALL_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target rollcall makeboard
 	bench/memory.sh $(BUILD)-bench
@@ -100,19 +106,27 @@ install: configure
 	sort -u -o $(BUILD)/installed-files.txt $(BUILD)/installed-files.txt
 
 # Removes exactly the files that make install installed from this build
-# folder, and the program's own folders (share/doc/rollcall) once empty;
-# shared folders such as bin/ stay.
+# folder, and the program's own folders (share/doc/rollcall and those in
+# it) once empty, the deepest first; shared folders such as bin/ stay.
 uninstall:
 	@test -f $(BUILD)/installed-files.txt || \
 	  { echo "Nothing to uninstall: $(BUILD)/installed-files.txt is missing."; exit 1; }
 	xargs -d '\n' rm -f -- <$(BUILD)/installed-files.txt
-	sed -n 's|/rollcall/[^/]*$$|/rollcall|p' $(BUILD)/installed-files.txt | \
-	  sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	awk '{ at = index($$0, "/share/doc/rollcall/"); if (!at) next; \
+	       top = at + length("/share/doc/rollcall") - 1; path = $$0; \
+	       while (length(path) > top) { sub("/[^/]*$$", "", path); print path } }' \
+	  $(BUILD)/installed-files.txt | \
+	  sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 	rm -f $(BUILD)/installed-files.txt
 
-# A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb (needs dpkg-dev and
-# file for dpkg-shlibdeps).
-package: configure
+# A Debian package: $(BUILD)/rollcall_VERSION_ARCH.deb. Its Depends come
+# from dpkg-shlibdeps, installed first when missing; without it CPack would
+# build a package that names no dependency, so then this stops.
+package:
+	tools/install-packages.sh build package
+	@command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null || \
+	  { echo "make package needs dpkg-shlibdeps and file, for the package's dependencies: apt-get install --no-install-recommends dpkg-dev file" >&2; exit 1; }
+	$(MAKE) configure
 	cmake --build $(BUILD) -j $(JOBS) --target rollcall_programs rollcall_docs
 	rm -f $(BUILD)/rollcall_*.deb
 	cd $(BUILD) && cpack -G DEB

@@ -22,6 +22,17 @@ namespace {
 
 constexpr char kBareSuffix[] = "/bare_loop";
 
+// Whether the run ended without a time: Google Benchmark 1.8 (Debian 13)
+// says so in `skipped`, 1.7 (Debian 12) in `error_occurred`.
+template <typename Run>
+bool WentWithoutATime(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return static_cast<int>(run.skipped) != 0;
+  } else {
+    return run.error_occurred;
+  }
+}
+
 // The console reporter, without colours, that also keeps the fastest time
 // of every benchmark.
 class KeepingReporter : public benchmark::ConsoleReporter {
@@ -30,7 +41,7 @@ class KeepingReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (WentWithoutATime(run)) continue;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") {
         continue;
       }
@@ -44,7 +55,7 @@ class KeepingReporter : public benchmark::ConsoleReporter {
       if (!inserted && time < it->second) it->second = time;
     }
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+      if (!WentWithoutATime(run) && run.run_type == Run::RT_Aggregate &&
           run.aggregate_name == "median") {
         wallMedian[run.run_name.function_name] = run.GetAdjustedRealTime();
       }

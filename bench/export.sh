@@ -23,7 +23,10 @@ if [ ! -x "$build/rollcall-export" ]; then
   exit 1
 fi
 for tool in hyperfine /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing: tools/install-packages.sh bench installs it" >&2
+    exit 1
+  }
 done
 
 scratch=$(mktemp -d)

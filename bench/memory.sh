@@ -17,11 +17,10 @@ build=$(realpath "$1")
 goal_kb=4096
 users=10000
 
+# make bench and make memory install it first (tools/install-packages.sh).
 if [ ! -x /usr/bin/time ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  $sudo DEBIAN_FRONTEND=noninteractive apt-get install -y time
+  echo "/usr/bin/time is missing: tools/install-packages.sh bench installs it" >&2
+  exit 1
 fi
 
 scratch=$(mktemp -d)

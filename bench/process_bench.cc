@@ -17,11 +17,12 @@
 //
 // Each is timed by the wall clock from the start of the process to its end.
 // They run side by side: in each of 31 rounds every one of them once, in an
-// order that turns each round, so that the load of a shared machine falls
-// on all of them alike; the summary of bench_main.cc prints the best and
-// the median of the rounds as ratios. The /BUBBLE run is timed by itself. The
-// naive program's report is compared with rollcall's once, byte for byte,
-// before anything is timed.
+// order shuffled afresh each round, so that the load of a shared machine
+// falls on all of them alike and none always follows the same one (a run
+// after one that wrote megabytes waits longer for the disk); the summary of
+// bench_main.cc prints the best and the median of the rounds as ratios. The
+// /BUBBLE run is timed by itself. The naive program's report is compared with
+// rollcall's once, byte for byte, before anything is timed.
 
 #include "process_bench.h"
 
@@ -31,10 +32,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,8 +212,10 @@ std::vector<Contender> Contenders(const ProcessBoard& board) {
   };
 }
 
-// Every contender once a round, in an order that turns by one each round,
-// so that a change in the machine's load falls on all of them alike.
+// Every contender once a round, in an order shuffled each round, so that a
+// change in the machine's load falls on all of them alike and no contender
+// always runs after the same one. The seed is fixed, so two runs of the
+// benchmark time the same orders.
 void SideBySide(benchmark::State& state) {
   const ProcessBoard& board = Board();
   if (!SameReports()) {  // also leaves the report the floors copy
@@ -218,12 +224,15 @@ void SideBySide(benchmark::State& state) {
   }
   const std::vector<Contender> contenders = Contenders(board);
   ProcessTimes& times = MeasuredProcessTimes();
+  std::vector<std::size_t> order(contenders.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 random(20250520);
   for (auto _ : state) {
     double total = 0;
     for (int round = 0; round < kRepetitions; ++round) {
-      for (std::size_t k = 0; k < contenders.size(); ++k) {
-        const Contender& c = contenders[(k + static_cast<std::size_t>(round)) %
-                                        contenders.size()];
+      std::shuffle(order.begin(), order.end(), random);
+      for (const std::size_t k : order) {
+        const Contender& c = contenders[k];
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < c.programs.size(); ++i) {
           if (Spawn(board.dir(), c.programs[i], c.outputs[i]) != 0) {

@@ -2,14 +2,17 @@
 # The Debian packages that the tests and CI need, in one list, and their
 # installation: `tools/install-packages.sh GROUP...` installs with apt-get
 # whatever the groups hold that the machine lacks, as root or through sudo
-# that asks no password, saying what it installs. Anyone else is stopped at
-# once with the one apt-get line to run. With ROLLCALL_NO_INSTALL=1 nothing
-# is installed: what is missing is named, and the caller goes on without it.
+# that asks no password. It installs without Recommends (these would bring
+# network daemons such as avahi-daemon and cups-browsed onto a server), and
+# names every package before it installs it: those of the list and all
+# that apt-get brings with them. Anyone else is stopped at once with the
+# one apt-get line to run. With ROLLCALL_NO_INSTALL=1 nothing is installed:
+# what is missing is named, and the caller goes on without it.
 #
-# Groups: build (the program itself), tests (what make test uses), ci (the
-# stage tools of .ci/run), fuzz-runtime (clang's sanitizer and libFuzzer
-# runtimes, which .ci/run asks for only when clang cannot link a fuzz target
-# without them).
+# Groups: build (the program itself: make run), tests (make test), package
+# (make package), bench (make bench), ci (the stage tools of .ci/run),
+# fuzz-runtime (clang's sanitizer and libFuzzer runtimes, which .ci/run
+# asks for only when clang cannot link a fuzz target without them).
 #
 # ROLLCALL_PACKAGES_ABSENT="PACKAGE..." counts those packages as missing
 # whatever is installed; it exists to try the paths above on a machine that
@@ -73,16 +76,30 @@ group_tests() {
   want strace strace
 }
 
+group_package() {
+  # dpkg-shlibdeps (which runs file) finds the package's Depends; without
+  # it CPack would build a package that names none.
+  want dpkg-dev dpkg-shlibdeps
+  want file file
+}
+
+group_bench() {
+  want libbenchmark-dev /usr/include/benchmark/benchmark.h
+  # The export's timings, and the peak memory of a run.
+  want libsqlite3-dev /usr/include/sqlite3.h
+  want hyperfine hyperfine
+  want time /usr/bin/time
+  want python3 python3
+}
+
 group_ci() {
   # Fuzzing and lint: clang with libFuzzer, and clang-tidy.
   want clang clang++
   want clang-tidy run-clang-tidy
   # The house style.
   want clang-format clang-format
-  # The package: dpkg-shlibdeps (with file) for its Depends, lintian for its
-  # verdict, man for the man page's warnings, readelf for the hardening.
-  want dpkg-dev dpkg-shlibdeps
-  want file file
+  # The package: lintian for its verdict, man for the man page's warnings,
+  # readelf for the hardening.
   want lintian lintian
   want man-db man
   want binutils readelf
@@ -97,7 +114,7 @@ group_fuzz_runtime() {
 }
 
 [ $# -gt 0 ] || {
-  echo "usage: $0 build|tests|ci|fuzz-runtime..." >&2
+  echo "usage: $0 build|tests|package|bench|ci|fuzz-runtime..." >&2
   exit 2
 }
 for group in "$@"; do
@@ -117,7 +134,7 @@ for package in "${missing[@]}"; do
   seen[$package]=1
 done
 # A fresh machine has no package lists yet.
-line="apt-get update && apt-get install ${packages[*]}"
+line="apt-get update && apt-get install --no-install-recommends ${packages[*]}"
 
 if [ "${ROLLCALL_NO_INSTALL:-}" = 1 ]; then
   echo "Not installing (ROLLCALL_NO_INSTALL=1): ${packages[*]}." \
@@ -138,7 +155,17 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo -n)
 fi
 
-echo "Installing: ${packages[*]}"
+install=(apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600)
 "${sudo[@]}" apt-get update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y \
-  "${packages[@]}"
+# What apt-get would install, named before anything is: those of the list,
+# then what they depend on.
+brought=()
+while read -r word package _; do
+  [ "$word" = Inst ] || continue
+  [ -n "${seen[$package]:-}" ] || brought+=("$package")
+done < <(apt-get -s "${install[@]:1}" "${packages[@]}" 2>/dev/null)
+echo "Installing: ${packages[*]}"
+if [ ${#brought[@]} -gt 0 ]; then
+  echo "and with them (${#brought[@]} more, without Recommends): ${brought[*]}"
+fi
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}" "${packages[@]}"

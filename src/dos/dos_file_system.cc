@@ -84,6 +84,7 @@ std::unique_ptr<RandomAccessFile> DosFileSystem::openBoardFile(
                                                {.create = !located.path.exists,
                                                 .keepWriteOnly = systemData,
                                                 .identify = systemData});
+  if (systemData) createdSystemData_ = !located.path.exists;
   if (opened.identity) {
     // The file the run reads, whatever its name leads to later.
     openedSystemDataName_ = std::string(name);

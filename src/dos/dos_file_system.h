@@ -39,6 +39,7 @@ class DosFileSystem : public FileSystem {
 
   std::unique_ptr<RandomAccessFile> openSystemDataFile(
       std::string_view name) override;
+  bool createdSystemDataFile() const override { return createdSystemData_; }
   std::unique_ptr<RandomAccessFile> openUserFile(
       std::string_view name) override;
   std::unique_ptr<ByteSink> openOutput(std::string_view name) override;
@@ -79,6 +80,7 @@ class DosFileSystem : public FileSystem {
   // The system data file the run read, and the name it was opened by.
   std::string openedSystemDataName_;
   std::optional<FileIdentity> openedSystemData_;
+  bool createdSystemData_ = false;
   // The folder of the user file, from the moment the board's files are
   // named.
   BoardFolder userFileFolder_;

@@ -19,10 +19,10 @@ void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
 
 void MarkAbortSignals() {
   for (int signal : kAbortSignals) {
-    struct sigaction found {};
+    struct sigaction found = {};
     ::sigaction(signal, nullptr, &found);
     if (found.sa_handler == SIG_IGN) continue;
-    struct sigaction mark {};
+    struct sigaction mark = {};
     mark.sa_handler = MarkSignal;
     ::sigemptyset(&mark.sa_mask);
     mark.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR

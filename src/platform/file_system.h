@@ -35,6 +35,9 @@ class FileSystem {
   virtual std::unique_ptr<RandomAccessFile> openSystemDataFile(
       std::string_view name) = 0;
 
+  // Whether openSystemDataFile found no file and created it.
+  virtual bool createdSystemDataFile() const { return false; }
+
   // The user file: opened read only, created empty when missing in an
   // existing directory.
   virtual std::unique_ptr<RandomAccessFile> openUserFile(

@@ -19,10 +19,10 @@ SavedSignalDispositions::~SavedSignalDispositions() {
 }
 
 void HandleUnlessIgnored(int signal, void (*handler)(int)) {
-  struct sigaction found {};
+  struct sigaction found = {};
   sigaction(signal, nullptr, &found);
   if (found.sa_handler == SIG_IGN) return;
-  struct sigaction mark {};
+  struct sigaction mark = {};
   mark.sa_handler = handler;
   sigemptyset(&mark.sa_mask);
   // No SA_RESTART.
@@ -31,7 +31,7 @@ void HandleUnlessIgnored(int signal, void (*handler)(int)) {
 }
 
 void IgnoreSignal(int signal) {
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(signal, &ignore, nullptr);

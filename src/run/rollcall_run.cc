@@ -140,6 +140,13 @@ class Run {
 
     step_ = RunStep::kReadingSystemDataFile;
     settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
+    if (fileSystem_.createdSystemDataFile()) {
+      // The run goes on as the board's own software always did, on an
+      // empty board; the console's lines stay as they are.
+      device_.writeDiagnostic(
+          "rollcall: pxsysdat.sys was missing here and is now created empty; "
+          "rollcall is meant to run in the board's home folder\n");
+    }
     userFileName_ = UserFile::FileName(settings_.userFileDirectory);
     // The report must never be written over the files it is made from.
     fileSystem_.protectBoardFiles(kSystemDataFileName, userFileName_);

@@ -37,6 +37,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done, 1 error, 130 Ctrl-C, 128+n signal n.\n"
     "\n"
+    "The same users as CSV, JSON Lines or SQLite, for other programs:\n"
+    "rollcall-export (man rollcall-export).\n"
+    "\n"
     "Every option, setting and message is explained in the manual:\n"
     "man rollcall\n";
 

@@ -41,6 +41,11 @@ constexpr int kDigitBits = 11;
 constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
 constexpr int kDigitValues = 1 << kDigitBits;
 
+// The digits' numbers, for the steps done once per digit.
+template <int... kDigit>
+using Digits = std::integer_sequence<int, kDigit...>;
+constexpr auto kEveryDigit = std::make_integer_sequence<int, kDigits>{};
+
 // How often the sort of keys that share a prefix looks for an abort.
 constexpr int kComparisonsPerLook = 256;
 
@@ -155,10 +160,10 @@ bool SortDistinctKeys(NameIndex& index) {
   // The counts of every digit in one pass over the keys.
   for (int i = 1; i <= n; ++i) {
     const std::uint64_t prefix = key[i].prefix();
-    [&]<int... kDigit>(std::integer_sequence<int, kDigit...>) {
+    const auto count = [&]<int... kDigit>(Digits<kDigit...>) {
       (++counts[kDigit][DigitOf(prefix, kDigit)], ...);
-    }
-    (std::make_integer_sequence<int, kDigits>{});
+    };
+    count(kEveryDigit);
   }
   mark.lookFor();
 
@@ -187,10 +192,10 @@ bool SortDistinctKeys(NameIndex& index) {
     std::swap(order, spare);
     mark.lookFor();
   };
-  [&]<int... kDigit>(std::integer_sequence<int, kDigit...>) {
+  const auto passes = [&]<int... kDigit>(Digits<kDigit...>) {
     (pass.template operator()<kDigit>(), ...);
-  }
-  (std::make_integer_sequence<int, kDigits>{});
+  };
+  passes(kEveryDigit);
   if (!ordered) {
     // Every key has the same prefix: the index's order it is.
     for (int k = 0; k < n; ++k) {

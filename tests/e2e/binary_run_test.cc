@@ -36,8 +36,17 @@ ProcessResult RunIn(const ScopedTempDir& dir,
 
 TEST(BinaryRunTest, EmptyFolderGivesAnEmptyListing) {
   ScopedTempDir dir;
-  ProcessResult result = RunIn(dir, {"/f:out.txt"});
+  // Standard error apart, where the program says it made the system data
+  // file: the console's bytes are those of any empty board.
+  ProcessOptions options;
+  options.workingDirectory = dir.path();
+  ProcessResult result = RunProcess(
+      "/bin/sh", {"-c", "exec \"$0\" /f:out.txt 2>ERRORS", ROLLCALL_BINARY},
+      options);
   EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(board::ReadFile(dir / "ERRORS"),
+            "rollcall: pxsysdat.sys was missing here and is now created "
+            "empty; rollcall is meant to run in the board's home folder\n");
   EXPECT_EQ(result.output, kBannerConsole +
                                "\r\n"
                                "Reading Completed\r\n"

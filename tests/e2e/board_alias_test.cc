@@ -2,9 +2,12 @@
 // an overlay view of the board, the board's own links changing during the
 // run, and standard output opened on a board file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -79,40 +82,129 @@ void ExpectRefused(const ProcessResult& result, bool reportFile) {
   }
 }
 
-// An overlay mount of `lower` and `upper` on `mountPoint`, unmounted
-// whatever happens. The tests run as root; where mounting is not
-// permitted the test fails and says why.
-class OverlayMount {
- public:
-  OverlayMount(const fs::path& lower, const fs::path& upper,
-               const fs::path& work, const fs::path& mountPoint)
-      : mountPoint_(mountPoint) {
-    const std::string options = "lowerdir=" + lower.string() +
-                                ",upperdir=" + upper.string() +
-                                ",workdir=" + work.string();
-    if (::mount("overlay", mountPoint.c_str(), "overlay", 0, options.c_str()) !=
-        0) {
-      error_ = std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~OverlayMount() {
-    if (mounted_ && ::umount2(mountPoint_.c_str(), 0) != 0) {
-      ::umount2(mountPoint_.c_str(), MNT_DETACH);
-    }
-  }
-  OverlayMount(const OverlayMount&) = delete;
-  OverlayMount& operator=(const OverlayMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  fs::path mountPoint_;
-  bool mounted_ = false;
-  std::string error_;
+// The overlay's folders: `lower` and `upper` seen as one on `mountPoint`.
+struct Overlay {
+  fs::path lower, upper, work, mountPoint;
 };
+
+// A run of the program with the overlay mounted, or why it could not be.
+struct OverlayRun {
+  std::string refusal;  // empty when the program ran
+  ProcessResult result;
+};
+
+// Writes `text` to `file` whole, as the namespace's identity maps need.
+bool WriteWhole(const char* file, const std::string& text) {
+  const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) ==
+                       static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+// In a child of its own: a mount namespace (and, for anyone but root, a
+// user namespace in which the caller keeps its own ids, where Linux lets
+// anyone mount an overlay), the overlay mounted there and the program run
+// inside. The mount goes with the namespace when the child ends, whatever
+// happens. Where even the namespace or the mount is refused (user
+// namespaces switched off, a chroot, a kernel before 5.11), the refusal is
+// returned for the test to skip with.
+OverlayRun RunOverOverlay(const Overlay& overlay, const fs::path& home,
+                          const std::vector<std::string>& arguments,
+                          const ProcessOptions& options) {
+  int channel[2];
+  if (::pipe2(channel, O_CLOEXEC) != 0) return {"pipe failed", {}};
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return {"fork failed", {}};
+  }
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string message;
+    const auto refuse = [&](const char* step) {
+      message = "E" + std::string(step) + ": " + std::strerror(errno);
+    };
+    const std::string mountOptions = "lowerdir=" + overlay.lower.string() +
+                                     ",upperdir=" + overlay.upper.string() +
+                                     ",workdir=" + overlay.work.string();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      refuse("a mount namespace of the tests' own");
+    } else if (uid != 0 && (!WriteWhole("/proc/self/setgroups", "deny") ||
+                            !WriteWhole("/proc/self/uid_map",
+                                        std::to_string(uid) + " " +
+                                            std::to_string(uid) + " 1") ||
+                            !WriteWhole("/proc/self/gid_map",
+                                        std::to_string(gid) + " " +
+                                            std::to_string(gid) + " 1"))) {
+      refuse("the user namespace's own ids");
+    } else {
+      // So that the mount reaches no other namespace. In a chroot, where
+      // "/" is no mount of its own, this fails, and the mount made by root
+      // may then show in the namespace the tests came from too, until it
+      // is unmounted below.
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+      if (::mount("overlay", overlay.mountPoint.c_str(), "overlay", 0,
+                  mountOptions.c_str()) != 0) {
+        refuse("an overlay mount");
+      } else {
+        try {
+          ProcessResult result = RunIn(home, arguments, options);
+          message =
+              "R" + std::to_string(result.exitStatus) + "\n" + result.output;
+        } catch (const std::exception& error) {
+          message = std::string("Erunning the program: ") + error.what();
+        }
+        if (::umount2(overlay.mountPoint.c_str(), 0) != 0) {
+          ::umount2(overlay.mountPoint.c_str(), MNT_DETACH);
+        }
+      }
+    }
+    const char* next = message.data();
+    std::size_t left = message.size();
+    while (left > 0) {
+      const ssize_t written = ::write(channel[1], next, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) ::_exit(1);
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string message;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    message.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  // Overlayfs leaves its work folder without permissions, which an
+  // ordinary user could not remove.
+  std::error_code ignored;
+  fs::permissions(overlay.work / "work", fs::perms::owner_all, ignored);
+
+  OverlayRun run;
+  if (message.starts_with("R")) {
+    const std::size_t end = message.find('\n');
+    run.result.exitStatus = std::stoi(message.substr(1, end - 1));
+    run.result.output = message.substr(end + 1);
+  } else if (message.starts_with("E")) {
+    run.refusal = message.substr(1);
+  } else {
+    run.refusal = "the namespace's child ended with status " +
+                  std::to_string(status) + " and no word";
+  }
+  return run;
+}
 
 TEST(BoardAliasTest, ABoardFileSeenThroughAnOverlayIsRefused) {
   struct Case {
@@ -141,11 +233,8 @@ TEST(BoardAliasTest, ABoardFileSeenThroughAnOverlayIsRefused) {
     if (!c.userFileMissing) {
       board::WriteFile(board / "Users" / "PXUSERS.DAT", users);
     }
-    OverlayMount overlay(dir / "lower", board / "Users", dir / "work",
-                         dir / "M");
-    ASSERT_TRUE(overlay.mounted())
-        << "an overlay mount is needed (the tests run as root): "
-        << overlay.error();
+    const Overlay overlay{dir / "lower", board / "Users", dir / "work",
+                          dir / "M"};
 
     // The board is read from `home`; the target is the other view.
     fs::path home = board;
@@ -164,8 +253,11 @@ TEST(BoardAliasTest, ABoardFileSeenThroughAnOverlayIsRefused) {
     } else {
       arguments.push_back("/F:" + DosNameOf(target));
     }
-    ProcessResult result = RunIn(home, arguments, options);
-    ExpectRefused(result, !c.printer);
+    const OverlayRun run = RunOverOverlay(overlay, home, arguments, options);
+    if (!run.refusal.empty()) {
+      GTEST_SKIP() << "the kernel refuses " << run.refusal;
+    }
+    ExpectRefused(run.result, !c.printer);
     if (c.userFileMissing) {
       EXPECT_FALSE(fs::exists(board / "Users" / "PXUSERS.DAT"));
     } else {

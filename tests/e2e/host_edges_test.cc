@@ -15,6 +15,7 @@
 
 #include "board/board_builder.h"
 #include "support/expected_banner.h"
+#include "support/proc_files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -227,9 +228,10 @@ TEST(HostEdgesTest, SignalsIgnoredAtTheStartStayIgnored) {
 // Whether process `pid` is still there: a zombie that nobody collects has
 // ended.
 bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  if (text.empty()) return false;
+  const std::optional<std::string> stat =
+      testing::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  const std::string& text = *stat;
   const std::size_t close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() &&
          text[close + 2] != 'Z';
@@ -307,14 +309,13 @@ TEST(HostEdgesTest, APrinterCommandThatNeverReadsIsEndedAfterTheTimeout) {
 // The processes whose command line holds `marker`.
 std::vector<std::string> ProcessesMarked(const std::string& marker) {
   std::vector<std::string> found;
-  std::error_code error;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator("/proc", error)) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), {});
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (Contains(line, marker)) {
-      found.push_back(entry.path().filename().string() + ": " + line);
+  for (const int pid : testing::ProcessIds()) {
+    std::optional<std::string> line =
+        testing::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
+    if (!line) continue;  // it has ended
+    std::replace(line->begin(), line->end(), '\0', ' ');
+    if (Contains(*line, marker)) {
+      found.push_back(std::to_string(pid) + ": " + *line);
     }
   }
   return found;

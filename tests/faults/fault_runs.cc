@@ -177,7 +177,7 @@ std::map<std::string, std::string> FolderState(
     const std::string name = fs::relative(entry.path(), dir).string();
     if (skipped.count(name) != 0) continue;
     std::string what;
-    struct stat status {};
+    struct stat status = {};
     if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
       std::ostringstream times;
       times << status.st_mtim.tv_sec << '.' << status.st_mtim.tv_nsec << ' '

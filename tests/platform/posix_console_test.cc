@@ -11,13 +11,14 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "platform/abort_signal.h"
+#include "support/proc_files.h"
 
 namespace rollcall {
 namespace {
@@ -31,7 +32,7 @@ struct Disposition {
 };
 
 Disposition DispositionOf(int signal) {
-  struct sigaction current {};
+  struct sigaction current = {};
   sigaction(signal, nullptr, &current);
   return {current.sa_handler, current.sa_flags};
 }
@@ -85,9 +86,9 @@ TEST_F(PosixConsoleSignalsTest, BrokenPipeIsIgnored) {
 }
 
 TEST_F(PosixConsoleSignalsTest, DispositionsFoundComeBackWhenTheConsoleGoes) {
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction previousHup {};
+  struct sigaction previousHup = {};
   sigaction(SIGHUP, &ignore, &previousHup);
 
   const std::array<int, 4> signals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -186,9 +187,9 @@ class KeyWaitTest : public ::testing::Test {
     const std::string stat =
         "/proc/self/task/" + std::to_string(waiterId_.load()) + "/stat";
     for (int tries = 0; tries < 10000; ++tries) {
-      std::ifstream file(stat);
-      std::string line;
-      std::getline(file, line);
+      const std::optional<std::string> read = testing::ReadProcFile(stat);
+      ASSERT_TRUE(read) << "the wait ended before it read";
+      const std::string& line = *read;
       const auto state = line.rfind(") ");
       if (state != std::string::npos && line[state + 2] == 'S') return;
       std::this_thread::sleep_for(1ms);
@@ -377,9 +378,9 @@ TEST_F(KeyWaitTest, InterruptSignalInThePauseOfAnUnarmedWait) {
 }
 
 TEST_F(KeyWaitTest, SignalsIgnoredStayIgnoredDuringTheWait) {
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction previous {};
+  struct sigaction previous = {};
   sigaction(SIGTERM, &ignore, &previous);
   PosixConsole console(slave_);
   startWait(console);

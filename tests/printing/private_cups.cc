@@ -9,8 +9,11 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
+
+#include "support/proc_files.h"
 
 namespace rollcall::testing {
 
@@ -35,11 +38,11 @@ std::string ReadText(const fs::path& path) {
 std::set<pid_t> Children() {
   std::set<pid_t> children;
   const pid_t self = ::getpid();
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadText(entry.path() / "stat");
+  for (const int pid : testing::ProcessIds()) {
+    const std::optional<std::string> read =
+        testing::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!read) continue;  // it has ended
+    const std::string& stat = *read;
     // pid (comm) state ppid ...; comm may hold spaces and parentheses.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
@@ -47,7 +50,7 @@ std::set<pid_t> Children() {
     int parent = 0;
     if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
         parent == self) {
-      children.insert(std::stoi(name));
+      children.insert(pid);
     }
   }
   return children;

@@ -220,7 +220,7 @@ TEST(UserEntryTest, LaidOutOnADiskFileAsItemByItem) {
   const UserRecord john = DecodeUserRecord(JohnDoe().bytes());
   for (std::size_t size = 0; size < 32; ++size) {
     const std::string text(size, static_cast<char>('a' + size % 26));
-    for (std::string UserRecord::*field :
+    for (const auto field :
          {&UserRecord::userName, &UserRecord::address, &UserRecord::phone,
           &UserRecord::lastOn, &UserRecord::birthDate}) {
       UserRecord sized = john;
@@ -235,7 +235,7 @@ TEST(UserEntryTest, LaidOutOnADiskFileAsItemByItem) {
       for (char control : {'\r', '\x01', '\x1f'}) {
         std::string text(size, 'x');
         text[at] = control;
-        for (std::string UserRecord::*field :
+        for (const auto field :
              {&UserRecord::userName, &UserRecord::address, &UserRecord::phone,
               &UserRecord::lastOn, &UserRecord::birthDate}) {
           UserRecord marked = john;

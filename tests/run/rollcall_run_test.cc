@@ -57,6 +57,26 @@ TEST_F(RollcallRunTest, EmptyBoardShowsEveryStatusLine) {
   EXPECT_EQ(console.armed, 1);
 }
 
+TEST_F(RollcallRunTest, ACreatedSystemDataFileIsToldOnStandardErrorAlone) {
+  struct TellingConsole : FakeConsole {
+    void writeDiagnostic(std::string_view line) override {
+      diagnostics += line;
+    }
+    std::string diagnostics;
+  } missing, present;
+  EXPECT_EQ(RunRollcall({"/f:out.txt"}, files, missing, environment.lookup()),
+            0);
+  EXPECT_EQ(missing.diagnostics,
+            "rollcall: pxsysdat.sys was missing here and is now created "
+            "empty; rollcall is meant to run in the board's home folder\n");
+  // Run again, the files are there (empty): no word, and the console's
+  // bytes are those of the first run.
+  EXPECT_EQ(RunRollcall({"/f:out.txt"}, files, present, environment.lookup()),
+            0);
+  EXPECT_EQ(present.diagnostics, "");
+  EXPECT_EQ(present.sink.bytes, missing.sink.bytes);
+}
+
 TEST_F(RollcallRunTest, WithoutAFileTheReportGoesToThePrinter) {
   EXPECT_EQ(run({"/F:", "/P:66"}), 0);
   EXPECT_EQ(report("/dev/lp0"),

@@ -19,7 +19,8 @@ TEST(UsageTest, VersionInGnuForm) {
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
-// The usage goes to an 80-column console and ends by naming the manual.
+// The usage goes to an 80-column console, names the export and ends by
+// naming the manual.
 TEST(UsageTest, HelpFitsTheConsoleAndEndsWithTheManual) {
   std::optional<std::string> help = UsageRequest({"--help"});
   ASSERT_TRUE(help);
@@ -28,6 +29,8 @@ TEST(UsageTest, HelpFitsTheConsoleAndEndsWithTheManual) {
   const std::string ending = "\nman rollcall\n";
   ASSERT_GE(help->size(), ending.size());
   EXPECT_EQ(help->substr(help->size() - ending.size()), ending);
+  // The other program of the package, which a user of this one may want.
+  EXPECT_NE(help->find("\nrollcall-export "), std::string::npos);
   std::istringstream lines(*help);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LT(line.size(), 80u) << line;

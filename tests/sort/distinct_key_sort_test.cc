@@ -146,7 +146,8 @@ std::vector<Case> Cases() {
                    false});
   cases.push_back({"two keys, equal",
                    [](std::mt19937&) {
-                     return std::vector<std::string>{"AB", "AB"};
+                     std::vector<std::string> keys{"AB", "AB"};
+                     return keys;
                    },
                    false});
   return cases;

@@ -12,9 +12,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
+
+#include "support/proc_files.h"
 
 extern char** environ;
 
@@ -282,9 +284,9 @@ bool PtySession::waitUntilBlocked(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     // "pid (name) S ...": the state follows the name's closing parenthesis.
-    std::ifstream stat(statPath);
-    std::string line;
-    std::getline(stat, line);
+    const std::optional<std::string> stat = testing::ReadProcFile(statPath);
+    if (!stat) return false;  // it has ended
+    const std::string line = stat->substr(0, stat->find('\n'));
     std::size_t close = line.rfind(')');
     if (close != std::string::npos && close + 2 < line.size() &&
         line[close + 2] == 'S') {

@@ -19,12 +19,13 @@ RecordBytes ZeroRecordWith(std::size_t offset, std::string_view bytes) {
 }
 
 TEST(UserRecordTest, TextIsTheFirstLengthBytesOfItsArea) {
+  using TextField = std::string UserRecord::*;
   struct Case {
     const char* label;
     std::size_t lengthOffset;
     std::string area;
     unsigned char lengthByte;
-    std::string UserRecord::*field;
+    TextField field;
     std::string expected;
   } cases[] = {
       {"name length 0 ignores the area", 0, "Ann Lee", 0, &UserRecord::userName,
