@@ -1,5 +1,6 @@
 #include "platform/posix_file.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,53 @@
 #include "platform/host_error.h"
 
 namespace rollcall {
+
+namespace {
+
+// From this size on (the whole user file, for the report pass), the buffer
+// for the bytes read ahead is a mapping of its own, whose whole 2 MB pieces
+// the host may give as huge pages: a read into fresh memory costs a fault
+// and a zeroed page for every 4 KB, about 1 ms for a user file of 10,000
+// records, and a tenth of that in huge pages. The rest of the buffer stays
+// in small pages, so that it takes no more memory than the bytes it holds.
+constexpr std::size_t kMappedAhead = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+void PosixFile::FreeBytes::operator()(char* bytes) const {
+  if (mapped > 0) {
+    ::munmap(bytes - lead, mapped);
+  } else {
+    std::free(bytes);
+  }
+}
+
+void PosixFile::allocateAhead(std::size_t size) {
+  ahead_.reset();
+  if (size >= kMappedAhead) {
+    // Room to start the buffer on a huge page's boundary.
+    const std::size_t mapped = size + kHugePage;
+    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping != MAP_FAILED) {
+      const auto at = reinterpret_cast<std::uintptr_t>(mapping);
+      const std::size_t lead = (kHugePage - at % kHugePage) % kHugePage;
+      char* bytes = static_cast<char*>(mapping) + lead;
+      // Only a hint: without huge pages the buffer is simply slower.
+      ::madvise(bytes, size / kHugePage * kHugePage, MADV_HUGEPAGE);
+      ahead_.get_deleter().mapped = mapped;
+      ahead_.get_deleter().lead = lead;
+      ahead_.reset(bytes);
+      return;
+    }
+  }
+  // Not zeroed first: the read fills every byte. malloc rather than new,
+  // which would give back the memory kept for reporting a failed
+  // allocation (memory_reserve.h) where nothing has failed.
+  ahead_.get_deleter().mapped = 0;
+  ahead_.reset(static_cast<char*>(std::malloc(size)));
+}
 
 std::int64_t PosixFile::length() {
   struct stat status;
@@ -37,13 +85,9 @@ void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
   holdInMemory(nullptr, 0, 0);
   if (offset < 0 || size == 0) return;
   if (size > aheadCapacity_) {
-    ahead_.reset();
     aheadCapacity_ = 0;
-    // Not zeroed first: the read fills every byte. Without the memory the
-    // reads are simply not served from it; malloc rather than new, which
-    // would give back the memory kept for reporting a failed allocation
-    // (memory_reserve.h) where nothing has failed.
-    ahead_.reset(static_cast<char*>(std::malloc(size)));
+    allocateAhead(size);
+    // Without the memory the reads are simply not served from it.
     if (!ahead_) return;
     aheadCapacity_ = size;
   }

@@ -26,9 +26,17 @@ class PosixFile : public RandomAccessFile {
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
 
+  // Gives back the buffer of the bytes read ahead: a mapping of its own
+  // (`mapped` bytes from `lead` bytes before the buffer) to the host, any
+  // other to malloc.
   struct FreeBytes {
-    void operator()(char* bytes) const { std::free(bytes); }
+    FreeBytes() : mapped(0), lead(0) {}
+    std::size_t mapped;
+    std::size_t lead;
+    void operator()(char* bytes) const;
   };
+  // A buffer of `size` bytes for ahead_, or none.
+  void allocateAhead(std::size_t size);
 
   FileDescriptor fd_;
   // The bytes read ahead: `aheadSize_` of them from `aheadOffset_` on, in
