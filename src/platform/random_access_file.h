@@ -44,7 +44,11 @@ class RandomAccessFile {
 
   // The `Size` bytes from `offset` on will be read soon (readSmallAt):
   // where they lie in what the file holds in memory, the memory may start
-  // bringing them in. Only a hint, with no effect on any result.
+  // bringing them in. Only a hint, with no effect on any result. Measured
+  // on a board of 10,000 users (41 runs alternating with a build without
+  // it, twice): the run is about 0.3 to 0.7 ms faster with it, best and
+  // median, as the report pass reads its records in name order, scattered
+  // over the whole file.
   template <std::size_t Size>
   void expect(std::int64_t offset) {
     static_assert(Size > 0 && Size != std::dynamic_extent);
