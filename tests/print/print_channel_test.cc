@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -388,6 +389,19 @@ TEST(PrintChannelTest, FileBlocksWhereverTheBlockStands) {
     file.flush();
     EXPECT_EQ(sink.bytes, expected + held);
   }
+}
+
+// Bytes laid out past the room a file reserves have overwritten what lies
+// behind the channel's block: the program stops rather than write them.
+TEST(PrintChannelDeathTest, ACommitPastTheReservedRoomStopsTheProgram) {
+  MemorySink sink;
+  PrintChannel file = PrintChannel::File(sink);
+  char* room = file.reserve();
+  std::fill_n(room, PrintChannel::kLaidOutSize, 'x');
+  file.commit(room + PrintChannel::kLaidOutSize, 0);
+  EXPECT_EQ(sink.writes.size(), 2u);
+  room = file.reserve();
+  EXPECT_DEATH(file.commit(room + PrintChannel::kLaidOutSize + 1, 0), "");
 }
 
 TEST(PrintChannelTest, CharacterDeviceFileGetsEveryStatementAtItsEnd) {
