@@ -52,13 +52,20 @@ class ComposedLine {
   ComposedLine(const ComposedLine&) = delete;
   ComposedLine& operator=(const ComposedLine&) = delete;
 
+  // A label's size is known where it is stated: a few fixed moves.
   void label(std::string_view printable) {
+    std::memcpy(out_, printable.data(), printable.size());
+    out_ += printable.size();
     column_ += static_cast<int>(printable.size());
-    put(printable);
   }
   void text(std::string_view bytes) {
     column_ = FileColumnAfter(bytes, column_);
-    put(bytes);
+    if (bytes.size() <= 32) [[likely]] {
+      CopyShort(out_, bytes.data(), bytes.size());
+    } else {
+      std::memcpy(out_, bytes.data(), bytes.size());
+    }
+    out_ += bytes.size();
   }
   // The number's text and one space, as printNumber spells it.
   void number(std::int32_t value) {
@@ -71,8 +78,12 @@ class ComposedLine {
     const int target = (n < 1 ? 0 : n - 1) % PrintChannel::kUnlimitedWidth;
     if (target < column_) endLine();
     const auto size = static_cast<std::size_t>(target - column_);
-    std::memcpy(out_, PrintChannel::kSpaces.data(),
-                size <= kTabStore ? kTabStore : size);
+    // Spaces of a fixed count, of which the padding counts: one move.
+    if (size <= kTabStore) [[likely]] {
+      std::memcpy(out_, PrintChannel::kSpaces.data(), kTabStore);
+    } else {
+      std::memcpy(out_, PrintChannel::kSpaces.data(), size);
+    }
     out_ += size;
     column_ = target;
   }
@@ -86,15 +97,6 @@ class ComposedLine {
   void commit() { channel_.commit(out_, column_); }
 
  private:
-  void put(std::string_view bytes) {
-    if (bytes.size() <= 32) {
-      CopyShort(out_, bytes.data(), bytes.size());
-    } else {
-      std::memcpy(out_, bytes.data(), bytes.size());
-    }
-    out_ += bytes.size();
-  }
-
   PrintChannel& channel_;
   char* out_;
   int column_;

@@ -176,10 +176,10 @@ NameParts SplitUserName(std::string_view userName) {
 }
 
 std::string SortKey(std::string_view userName) {
-  const KeyHalves halves = HalvesOf(userName);
-  std::string key(halves.size(), '\0');
-  SpellKey(halves, key.data());
-  return key;
+  // Spelled by an index of its own, with room for the longest key it takes.
+  NameIndex index(static_cast<int>(kLongestStoredText / kStoredKey) + 1);
+  index.setNameEntry(1, userName, 1.0f);
+  return std::string(index.key[1].text());
 }
 
 }  // namespace rollcall
