@@ -18,9 +18,10 @@ namespace {
 // From this size on (the whole user file, for the report pass), the buffer
 // for the bytes read ahead is a mapping of its own, whose whole 2 MB pieces
 // the host may give as huge pages: a read into fresh memory costs a fault
-// and a zeroed page for every 4 KB, about 1 ms for a user file of 10,000
-// records, and a tenth of that in huge pages. The rest of the buffer stays
-// in small pages, so that it takes no more memory than the bytes it holds.
+// and a zeroed page for every 4 KB. Measured on a board of 10,000 users
+// against a buffer from malloc, alternating runs: 0.4 to 1 ms less per run.
+// The rest of the buffer stays in small pages, so that it takes no more
+// memory than the bytes it holds.
 constexpr std::size_t kMappedAhead = std::size_t{1} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
