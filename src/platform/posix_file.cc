@@ -10,24 +10,55 @@
 #include <cstring>
 
 #include "platform/host_error.h"
-#include "platform/mapping_guard.h"
 
 namespace rollcall {
 
 namespace {
 
-// From this size on, the bytes read ahead are mapped (the file itself, or
-// else memory) rather than allocated.
+// From this size on (the whole user file, for the report pass), the buffer
+// for the bytes read ahead is a mapping of its own, whose whole 2 MB pieces
+// the host may give as huge pages: a read into fresh memory costs a fault
+// and a zeroed page for every 4 KB. Measured on a board of 10,000 users
+// against a buffer from malloc, alternating runs: 0.4 to 1 ms less per run.
+// The rest of the buffer stays in small pages, so that it takes no more
+// memory than the bytes it holds.
 constexpr std::size_t kMappedAhead = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
 void PosixFile::FreeBytes::operator()(char* bytes) const {
   if (mapped > 0) {
-    ::munmap(bytes, mapped);
+    ::munmap(bytes - lead, mapped);
   } else {
     std::free(bytes);
   }
+}
+
+void PosixFile::allocateAhead(std::size_t size) {
+  ahead_.reset();
+  if (size >= kMappedAhead) {
+    // Room to start the buffer on a huge page's boundary.
+    const std::size_t mapped = size + kHugePage;
+    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping != MAP_FAILED) {
+      const auto at = reinterpret_cast<std::uintptr_t>(mapping);
+      const std::size_t lead = (kHugePage - at % kHugePage) % kHugePage;
+      char* bytes = static_cast<char*>(mapping) + lead;
+      // Only a hint: without huge pages the buffer is simply slower.
+      ::madvise(bytes, size / kHugePage * kHugePage, MADV_HUGEPAGE);
+      ahead_.get_deleter().mapped = mapped;
+      ahead_.get_deleter().lead = lead;
+      ahead_.reset(bytes);
+      return;
+    }
+  }
+  // Not zeroed first: the read fills every byte. malloc rather than new,
+  // which would give back the memory kept for reporting a failed
+  // allocation (memory_reserve.h) where nothing has failed.
+  ahead_.get_deleter().mapped = 0;
+  ahead_.reset(static_cast<char*>(std::malloc(size)));
 }
 
 std::int64_t PosixFile::length() {
@@ -45,94 +76,26 @@ void PosixFile::readAt(std::int64_t offset, std::span<char> out) {
       skip <= static_cast<std::int64_t>(aheadSize_) &&
       out.size() <= aheadSize_ - static_cast<std::size_t>(skip)) {
     std::memcpy(out.data(), ahead_.get() + skip, out.size());
-    if (!guard_ || !guard_->faulted()) return;
-    // The file shrank under the mapping, or the host could not read one of
-    // its pages: from here on the file is read as it is, and a read fault
-    // is reported as a read reports it.
-    releaseAhead();
+    return;
   }
   readFromFile(offset, out);
 }
 
-void PosixFile::holdAhead() {
-  holdInMemory(ahead_.get(), aheadOffset_, aheadSize_,
-               guard_ ? &*guard_ : nullptr);
-}
-
-void PosixFile::releaseAhead() {
-  guard_.reset();
-  ahead_.reset();
-  aheadCapacity_ = 0;
-  aheadSize_ = 0;
-  holdAhead();
-}
-
-bool PosixFile::mapAhead(std::size_t size) {
-  struct stat status;
-  if (::fstat(fd_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size <= 0) {
-    return false;
-  }
-  // Only what the file holds now: a read of bytes past its end is a read
-  // of the file, which gives them as zeros.
-  size = static_cast<std::size_t>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(size), std::int64_t{status.st_size}));
-  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                        fd_.get(), 0);
-  if (mapped == MAP_FAILED) return false;
-  ahead_.get_deleter().mapped = size;
-  ahead_.reset(static_cast<char*>(mapped));
-  guard_.emplace(ahead_.get(), size);
-  if (!guard_->guarding()) {
-    releaseAhead();
-    return false;
-  }
-  aheadOffset_ = 0;
-  aheadSize_ = size;
-  holdAhead();
-  return true;
-}
-
 void PosixFile::readAhead(std::int64_t offset, std::size_t size) {
-  if (guard_) releaseAhead();
   aheadSize_ = 0;
-  holdAhead();
+  holdInMemory(nullptr, 0, 0);
   if (offset < 0 || size == 0) return;
-  // A large stretch from the start (the whole user file, for the report
-  // pass) is mapped rather than copied: its pages are the host's cached
-  // pages of the file, with nothing to allocate, fill or give back.
-  if (offset == 0 && size >= kMappedAhead) {
-    releaseAhead();
-    if (mapAhead(size)) return;
-  }
   if (size > aheadCapacity_) {
-    releaseAhead();
-    // Not zeroed first: the read fills every byte. Without the memory the
-    // reads are simply not served from it; malloc rather than new, which
-    // would give back the memory kept for reporting a failed allocation
-    // (memory_reserve.h) where nothing has failed. A large buffer, where
-    // the file itself cannot be mapped, is mapped with its pages present:
-    // the read fills every one of them anyway, and one request for all
-    // costs far less than a fault for each.
-    if (size >= kMappedAhead) {
-      void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (mapped != MAP_FAILED) {
-        ahead_.get_deleter().mapped = size;
-        ahead_.reset(static_cast<char*>(mapped));
-      }
-    }
-    if (!ahead_) {
-      ahead_.get_deleter().mapped = 0;
-      ahead_.reset(static_cast<char*>(std::malloc(size)));
-    }
+    aheadCapacity_ = 0;
+    allocateAhead(size);
+    // Without the memory the reads are simply not served from it.
     if (!ahead_) return;
     aheadCapacity_ = size;
   }
   readFromFile(offset, std::span<char>(ahead_.get(), size));
   aheadOffset_ = offset;
   aheadSize_ = size;
-  holdAhead();
+  holdInMemory(ahead_.get(), aheadOffset_, aheadSize_);
 }
 
 void PosixFile::readFromFile(std::int64_t offset, std::span<char> out) {

@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <span>
 
 #include "platform/file_descriptor.h"
-#include "platform/mapping_guard.h"
 #include "platform/random_access_file.h"
 
 namespace rollcall {
@@ -27,33 +25,26 @@ class PosixFile : public RandomAccessFile {
   // One positioned read after another until `out` is full or the file
   // ends; the rest of `out` is zeroed.
   void readFromFile(std::int64_t offset, std::span<char> out);
-  // Maps the file's first `size` bytes, or as many as it holds, as the
-  // bytes read ahead; false when the file cannot be mapped.
-  bool mapAhead(std::size_t size);
-  // Forgets the bytes read ahead and gives back their memory.
-  void releaseAhead();
-  // Shows the bytes read ahead, as they are now, to the reads served
-  // without a call.
-  void holdAhead();
 
-  // Gives back the bytes read ahead: mapped ones (`mapped` of them) to the
-  // host, the others to malloc.
+  // Gives back the buffer of the bytes read ahead: a mapping of its own
+  // (`mapped` bytes from `lead` bytes before the buffer) to the host, any
+  // other to malloc.
   struct FreeBytes {
-    FreeBytes() : mapped(0) {}
+    FreeBytes() : mapped(0), lead(0) {}
     std::size_t mapped;
+    std::size_t lead;
     void operator()(char* bytes) const;
   };
+  // A buffer of `size` bytes for ahead_, or none.
+  void allocateAhead(std::size_t size);
 
   FileDescriptor fd_;
-  // The bytes read ahead: `aheadSize_` of them from `aheadOffset_` on.
+  // The bytes read ahead: `aheadSize_` of them from `aheadOffset_` on, in
+  // room for `aheadCapacity_`.
   std::unique_ptr<char, FreeBytes> ahead_;
   std::size_t aheadCapacity_ = 0;
   std::int64_t aheadOffset_ = 0;
   std::size_t aheadSize_ = 0;
-  // Set while the bytes read ahead are a mapping of the file itself, which
-  // shows the file as it is at each read, rather than a copy of it; given
-  // up before the mapping.
-  std::optional<MappingGuard> guard_;
 };
 
 }  // namespace rollcall

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <span>
 
-#include "platform/mapping_guard.h"
-
 namespace rollcall {
 
 // An open board file, read only. Closed when destroyed.
@@ -26,30 +24,31 @@ class RandomAccessFile {
   // The `size` bytes from `offset` on are about to be read: the file may
   // read them now, in place of what it read ahead before, and serve the
   // reads that lie within them from memory. Such a read gives the bytes a
-  // read would have given at this moment, or at the moment of that read
-  // (where the file is read ahead as itself, by a mapping). Only a hint: by
-  // default nothing is read ahead. Throws RunError on a read fault.
+  // read would have given at this moment. Only a hint: by default nothing
+  // is read ahead. Throws RunError on a read fault.
   virtual void readAhead(std::int64_t /*offset*/, std::size_t /*size*/) {}
 
   // Reads as readAt does, a few bytes at a time: a record's every read in a
   // pass over the file. Where the bytes lie in what the file holds in
-  // memory they are copied here, with no call; otherwise, or where the
-  // mapping they were copied from has faulted meanwhile, readAt reads them.
+  // memory they are copied here, with no call; otherwise readAt reads them.
   template <std::size_t Size>
   void readSmallAt(std::int64_t offset, std::span<char, Size> out) {
     static_assert(Size != std::dynamic_extent);
     const std::uint64_t skip = static_cast<std::uint64_t>(offset - heldAt_);
     if (skip < heldSize_ && heldSize_ - skip >= Size) {
       std::memcpy(out.data(), held_ + skip, Size);
-      // After the copy: a fault it met has been handled by now.
-      if (heldGuard_ == nullptr || !heldGuard_->faulted()) return;
+      return;
     }
     readAt(offset, out);
   }
 
   // The `Size` bytes from `offset` on will be read soon (readSmallAt):
   // where they lie in what the file holds in memory, the memory may start
-  // bringing them in. Only a hint, with no effect on any result.
+  // bringing them in. Only a hint, with no effect on any result. Measured
+  // on a board of 10,000 users (41 runs alternating with a build without
+  // it, twice): the run is about 0.3 to 0.7 ms faster with it, best and
+  // median, as the report pass reads its records in name order, scattered
+  // over the whole file.
   template <std::size_t Size>
   void expect(std::int64_t offset) {
     static_assert(Size > 0 && Size != std::dynamic_extent);
@@ -72,22 +71,18 @@ class RandomAccessFile {
 
  protected:
   // The file's bytes from `offset` on that it holds in memory, `size` of
-  // them (none by default), for readSmallAt and expect. `guard` guards
-  // them where they are a mapping of the file itself; null where they are
-  // a copy the file keeps. Set again whenever they change.
-  void holdInMemory(const char* bytes, std::int64_t offset, std::size_t size,
-                    const MappingGuard* guard) {
+  // them (none by default), for readSmallAt and expect. Set again
+  // whenever they change.
+  void holdInMemory(const char* bytes, std::int64_t offset, std::size_t size) {
     held_ = bytes;
     heldAt_ = offset;
     heldSize_ = size;
-    heldGuard_ = guard;
   }
 
  private:
   const char* held_ = nullptr;
   std::int64_t heldAt_ = 0;
   std::size_t heldSize_ = 0;
-  const MappingGuard* heldGuard_ = nullptr;
 };
 
 }  // namespace rollcall

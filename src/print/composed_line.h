@@ -1,183 +1,120 @@
 #pragma once
 
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string_view>
 
 #include "print/file_column.h"
+#include "print/number_text.h"
 #include "print/print_channel.h"
 #include "print/short_copy.h"
 
 namespace rollcall {
 
-// One print statement of many items, the same bytes as the channel's own
-// operations would write. On a file channel, which has no width, the line
-// is laid out in the room the channel keeps for it (fixed labels and
-// padding copied whole, numbers spelled in place, the column counted only
-// over the variable texts) and handed to the channel in one piece when it
-// ends; the printer and the console, whose width can move an item, get
-// each item through the channel's own operations.
-//
-// The operations are small and always inline: the entry block calls them
-// with fixed labels and columns, which then cost a few moves each. No call
-// takes the line's own address, so that its place in the room and its
-// column stay in registers while the bytes are stored.
+// Print statements are stated once, as calls of the verbs label (a text of
+// printable bytes), text (any bytes), number, tabTo and endLine on a line,
+// and written by one of two lines: ItemLine hands every item to the
+// channel's own operations, which know the fit rule and the line breaks of
+// the console and the printer; ComposedLine lays the statements out whole
+// on a disk file, which has neither, and gives them to the channel in one
+// commit. PrintStatements picks the line for the channel.
+
+// Each item through the channel's own operations.
+class ItemLine {
+ public:
+  explicit ItemLine(PrintChannel& channel) : channel_(channel) {}
+
+  void label(std::string_view printable) { channel_.printText(printable); }
+  void text(std::string_view bytes) { channel_.printText(bytes); }
+  void number(std::int32_t value) { channel_.printNumber(value); }
+  void tabTo(int n) { channel_.tabTo(n); }
+  void endLine() { channel_.endLine(); }
+
+ private:
+  PrintChannel& channel_;
+};
+
+// The bytes of the items laid out in the room of a disk file channel
+// (PrintChannel::reserve), the column counted as they go, and committed
+// whole. The statements must fit the room: at most PrintChannel::
+// kLaidOutSize bytes, of which a tab stop may store kTabStore past the
+// spaces it pads with, and a text of more than 32 bytes is copied by a
+// call. The verbs are inline and take no address of the line, so that
+// where it stands and its column stay in registers.
 class ComposedLine {
  public:
+  // What a tab stop stores at most past its padding, as a fixed-size move.
+  static constexpr std::size_t kTabStore = 64;
+
   explicit ComposedLine(PrintChannel& channel)
-      : channel_(channel),
-        composed_(channel.takesComposedText()),
-        column_(channel.column) {
-    const std::span<char> room = channel.composeRoom();
-    begin_ = room.data();
-    out_ = begin_;
-    end_ = begin_ + room.size();
-  }
+      : channel_(channel), out_(channel.reserve()), column_(channel.column()) {}
   ComposedLine(const ComposedLine&) = delete;
   ComposedLine& operator=(const ComposedLine&) = delete;
 
-  // A text item of any bytes.
-  [[gnu::always_inline]] void text(std::string_view bytes) {
-    if (!composed_) {
-      channel_.printText(bytes);
-      return;
-    }
-    column_ = FileColumnAfter(bytes, column_);
-    putShort(bytes.data(), bytes.size());
-  }
-
-  // A text item of printable bytes only (0x20 and up): a fixed label.
-  [[gnu::always_inline]] void label(std::string_view printable) {
-    if (!composed_) {
-      channel_.printText(printable);
-      return;
-    }
+  // A label's size is known where it is stated: a few fixed moves.
+  void label(std::string_view printable) {
+    std::memcpy(out_, printable.data(), printable.size());
+    out_ += printable.size();
     column_ += static_cast<int>(printable.size());
-    put(printable.data(), printable.size());
   }
-
-  // A number item: the number's text and one space, as printNumber spells
-  // it.
+  void text(std::string_view bytes) {
+    column_ = FileColumnAfter(bytes, column_);
+    if (bytes.size() <= 32) [[likely]] {
+      CopyShort(out_, bytes.data(), bytes.size());
+    } else {
+      std::memcpy(out_, bytes.data(), bytes.size());
+    }
+    out_ += bytes.size();
+  }
+  // The number's text and one space, as printNumber spells it.
   void number(std::int32_t value) {
-    if (!composed_) {
-      channel_.printNumber(value);
-      return;
-    }
-    // The digits are spelled straight into the line: a number copied in
-    // from a buffer just written byte by byte would wait for those stores.
-    if (kNumberRoom > room()) [[unlikely]] {
-      startAt(HandOver(channel_, begin_, out_, column_));
-    }
-    char* out = out_;
-    out[0] = value < 0 ? '-' : ' ';
-    const std::uint32_t magnitude = value < 0
-                                        ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
-    char* end = std::to_chars(out + 1, out + kNumberRoom - 1, magnitude).ptr;
+    char* end = SpellWholeNumber(value, out_);
     *end++ = ' ';
-    column_ += static_cast<int>(end - out);
+    column_ += static_cast<int>(end - out_);
     out_ = end;
   }
-
-  [[gnu::always_inline]] void tabTo(int n) {
-    if (!composed_) {
-      channel_.tabTo(n);
-      return;
-    }
+  void tabTo(int n) {
     const int target = (n < 1 ? 0 : n - 1) % PrintChannel::kUnlimitedWidth;
-    if (target < column_) {
-      put("\r\n", 2);
-      column_ = 0;
+    if (target < column_) endLine();
+    const auto size = static_cast<std::size_t>(target - column_);
+    // Spaces of a fixed count, of which the padding counts: one move.
+    if (size <= kTabStore) [[likely]] {
+      std::memcpy(out_, PrintChannel::kSpaces.data(), kTabStore);
+    } else {
+      std::memcpy(out_, PrintChannel::kSpaces.data(), size);
     }
-    if (target > column_) {
-      const auto size = static_cast<std::size_t>(target - column_);
-      column_ = target;
-      if (size + kChunk > room()) [[unlikely]] {
-        spill(kSpaces.data(), size);
-        return;
-      }
-      // Whole chunks of spaces, of which the padding counts.
-      for (std::size_t i = 0; i < size; i += kChunk) {
-        std::memcpy(out_ + i, kSpaces.data(), kChunk);
-      }
-      out_ += size;
-    }
+    out_ += size;
+    column_ = target;
+  }
+  void endLine() {
+    std::memcpy(out_, "\r\n", 2);
+    out_ += 2;
+    column_ = 0;
   }
 
-  // Ends the statement with a line end.
-  [[gnu::always_inline]] void endLine() {
-    if (!composed_) {
-      channel_.endLine();
-      return;
-    }
-    put("\r\n", 2);
-    channel_.printComposedLine(laidOut());
-  }
+  // Hands the statements laid out to the channel.
+  void commit() { channel_.commit(out_, column_); }
 
  private:
-  static const std::array<char, PrintChannel::kUnlimitedWidth> kSpaces;
-
-  static constexpr std::size_t kChunk = 16;
-  // A number item: the sign, at most 10 digits and the space.
-  static constexpr std::size_t kNumberRoom = 12;
-
-  std::size_t room() const { return static_cast<std::size_t>(end_ - out_); }
-  std::string_view laidOut() const {
-    return std::string_view(begin_, static_cast<std::size_t>(out_ - begin_));
-  }
-
-  // `size` is known where it is called: the copy is a few moves.
-  [[gnu::always_inline]] void put(const char* bytes, std::size_t size) {
-    if (size > room()) [[unlikely]] {
-      spill(bytes, size);
-      return;
-    }
-    std::memcpy(out_, bytes, size);
-    out_ += size;
-  }
-  // A field's text, at most a few tens of bytes: copied in two pieces that
-  // may overlap, each of a fixed size, rather than by a call.
-  [[gnu::always_inline]] void putShort(const char* bytes, std::size_t size) {
-    if (size > 2 * kChunk || size > room()) {
-      put(bytes, size);
-      return;
-    }
-    CopyShort(out_, bytes, size);
-    out_ += size;
-  }
-  // What does not fit: the line so far goes to the channel first.
-  void spill(const char* bytes, std::size_t size) {
-    char* out = Spill(channel_, begin_, out_, column_, bytes, size);
-    startAt(channel_.composeRoom().data());
-    out_ = out;
-  }
-  // The room moves once the channel has taken what lies in it.
-  void startAt(char* room) {
-    begin_ = room;
-    out_ = room;
-    end_ = room + PrintChannel::kComposedLineSize;
-  }
-  // The line's bytes [begin, end) go to the channel, leaving `column`;
-  // returns the room, where the line goes on.
-  static char* HandOver(PrintChannel& channel, const char* begin,
-                        const char* end, int column);
-  // The line's bytes [begin, end) go to the channel; `bytes` start the
-  // line again when they fit the room, or go to the channel too. Returns
-  // where the line goes on in the room.
-  static char* Spill(PrintChannel& channel, const char* begin, const char* end,
-                     int column, const char* bytes, std::size_t size);
-
   PrintChannel& channel_;
-  bool composed_;
-  int column_;
-  // The room: [begin_, end_), laid out up to out_.
-  char* begin_;
   char* out_;
-  char* end_;
+  int column_;
 };
+
+// The statements that `state` (called with a line, as state(line)) states,
+// on `channel`: laid out whole when `laidOut` and the channel takes laid-out
+// statements, item by item otherwise.
+template <typename State>
+void PrintStatements(PrintChannel& channel, bool laidOut, State&& state) {
+  if (laidOut && channel.takesLaidOutStatements()) [[likely]] {
+    ComposedLine line(channel);
+    state(line);
+    line.commit();
+    return;
+  }
+  ItemLine line(channel);
+  state(line);
+}
 
 }  // namespace rollcall

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kSignificantDigits = 7;
 
-std::uint64_t Magnitude(std::int64_t value) {
-  return value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                   : static_cast<std::uint64_t>(value);
-}
-
 // A positive magnitude as at most seven significant digits: D, n digits
 // with no trailing zero, and e, the power of ten of the last of them, so
 // that the magnitude is D times 10 to the e.
@@ -99,43 +94,7 @@ char* LayOutDigits(const RoundedDigits& rounded, char* out) {
   return out;
 }
 
-// Spells the digits of `magnitude` so that they end at `end`.
-template <typename Unsigned>
-void SpellDigitsBefore(Unsigned magnitude, char* end) {
-  char* next = end;
-  Unsigned rest = magnitude;
-  while (rest >= 100) {
-    next -= 2;
-    std::memcpy(next, kDigitPairs.data() + 2 * (rest % 100), 2);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    std::memcpy(next - 2, kDigitPairs.data() + 2 * rest, 2);
-  } else {
-    next[-1] = static_cast<char>('0' + rest);
-  }
-}
-
 }  // namespace
-
-std::size_t WholeNumberTextSize(std::int64_t value) {
-  return 1 + static_cast<std::size_t>(DecimalDigitCount(Magnitude(value)));
-}
-
-char* SpellWholeNumber(std::int64_t value, char* out) {
-  const std::uint64_t magnitude = Magnitude(value);
-  *out = value < 0 ? '-' : ' ';
-  // Spelled from the last digit back, two at a time, once the count of
-  // digits is known: a counter is printed for every record read.
-  char* const end = out + 1 + DecimalDigitCount(magnitude);
-  if (magnitude <= UINT32_MAX) {
-    // Narrower divisions for the common counters and page numbers.
-    SpellDigitsBefore(static_cast<std::uint32_t>(magnitude), end);
-  } else {
-    SpellDigitsBefore(magnitude, end);
-  }
-  return end;
-}
 
 std::string_view WholeNumberText(std::int64_t value, NumberTextBuffer& buffer) {
   const char* end = SpellWholeNumber(value, buffer.data());

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace rollcall {
@@ -44,40 +45,55 @@ inline int DecimalDigitCount(std::uint64_t value) {
   return atMost + ((value | 1) >= kPowersOfTen[atMost]);
 }
 
-// The same for a 32-bit value, in fewer steps: the entry block counts the
-// digits of every number it places. The count of a value whose highest
-// set bit is bit `top` is in the high half of the value plus entry `top`:
-// the digits of 2^top, and 1 more by a carry when the value reaches the
-// next power of ten, which lies below 2^(top + 1).
-inline int DecimalDigitCount(std::uint32_t value) {
-  static constexpr std::array<std::uint64_t, 32> kDigitCounts = [] {
-    std::array<std::uint64_t, 32> counts{};
-    for (int top = 0; top < 32; ++top) {
-      const std::uint64_t least = std::uint64_t{1} << top;
-      std::uint64_t digits = 1;
-      std::uint64_t power = 10;
-      while (power <= least) {
-        ++digits;
-        power *= 10;
-      }
-      counts[top] = digits << 32;
-      if (power < least * 2) counts[top] += (std::uint64_t{1} << 32) - power;
-    }
-    return counts;
-  }();
-  const int top = std::countl_zero(value | 1) ^ 31;
-  return static_cast<int>((value + kDigitCounts[top]) >> 32);
-}
-
 // A whole number: its decimal digits without leading zeros, never the
 // exponent form. The view points into `buffer`.
 std::string_view WholeNumberText(std::int64_t value, NumberTextBuffer& buffer);
 
-// The size of WholeNumberText's text for `value`, and that text spelled at
-// `out`, which has room for it; returns the end of the text. For a caller
-// that must know an item's size before it writes it.
-std::size_t WholeNumberTextSize(std::int64_t value);
-char* SpellWholeNumber(std::int64_t value, char* out);
+inline std::uint64_t NumberMagnitude(std::int64_t value) {
+  return value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                   : static_cast<std::uint64_t>(value);
+}
+
+// The size of WholeNumberText's text for `value`. For a caller that must
+// know an item's size before it writes it.
+inline std::size_t WholeNumberTextSize(std::int64_t value) {
+  return 1 +
+         static_cast<std::size_t>(DecimalDigitCount(NumberMagnitude(value)));
+}
+
+// Spells the digits of `magnitude` so that they end at `end`, two at a
+// time from the last.
+template <typename Unsigned>
+void SpellDigitsBefore(Unsigned magnitude, char* end) {
+  char* next = end;
+  Unsigned rest = magnitude;
+  while (rest >= 100) {
+    next -= 2;
+    std::memcpy(next, kDigitPairs.data() + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(next - 2, kDigitPairs.data() + 2 * rest, 2);
+  } else {
+    next[-1] = static_cast<char>('0' + rest);
+  }
+}
+
+// WholeNumberText's text spelled at `out`, which has room for it; returns
+// the end of the text. Every whole number the program prints is spelled
+// here; inline, as the entry block spells six for every user.
+inline char* SpellWholeNumber(std::int64_t value, char* out) {
+  const std::uint64_t magnitude = NumberMagnitude(value);
+  *out = value < 0 ? '-' : ' ';
+  char* const end = out + 1 + DecimalDigitCount(magnitude);
+  if (magnitude <= UINT32_MAX) {
+    // Narrower divisions for the common counters and page numbers.
+    SpellDigitsBefore(static_cast<std::uint32_t>(magnitude), end);
+  } else {
+    SpellDigitsBefore(magnitude, end);
+  }
+  return end;
+}
 
 // A single-precision value: whole numbers below 10^7 as WholeNumberText
 // spells them (-0 as 0), anything else rounded half up to 7 significant

@@ -1,6 +1,7 @@
 #include "print/print_channel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "print/control_byte.h"
@@ -15,12 +16,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsPrintable(unsigned char byte) { return byte >= 0x20; }
 
+// Pending bytes handed to the sink leave the channel even when the sink
+// throws: nothing is retried.
+struct EmptiedOnLeaving {
+  PendingBytes& bytes;
+  ~EmptiedOnLeaving() { bytes.clear(); }
+};
+
 }  // namespace
 
 PrintChannel::PrintChannel(Kind kind, ByteSink& sink, int lineWidth,
                            bool smartTerminal)
-    : width(lineWidth),
-      kind_(kind),
+    : kind_(kind),
+      width_(lineWidth),
       sink_(&sink),
       smartTerminal_(smartTerminal),
       blockWrites_(kind == Kind::kFile && !sink.writesEachStatementAtOnce()) {}
@@ -41,36 +49,21 @@ void PrintChannel::printText(std::string_view text) {
   beginItem();
   if (blockWrites_) {
     // A disk file: no width to fit, nothing delivered until a block fills.
-    column = FileColumnAfter(text, column);
+    column_ = FileColumnAfter(text, column_);
     emit(text);
     return;
   }
   // Most console items are printable text no longer than a line: the fit
   // rule, then counted and kept at once.
-  if (kind_ == Kind::kConsole && static_cast<long>(text.size()) <= width &&
+  if (kind_ == Kind::kConsole && static_cast<long>(text.size()) <= width_ &&
       !HasControlByte(text)) {
-    if (column + static_cast<long>(text.size()) > width) emitLineEnd();
-    column += static_cast<int>(text.size());
+    if (column_ + static_cast<long>(text.size()) > width_) emitLineEnd();
+    column_ += static_cast<int>(text.size());
     pending_.append(text);
     return;
   }
   printItem(text);
   deliverItem();
-}
-
-void PrintChannel::printComposed(std::string_view bytes, int columnAfter) {
-  beginItem();
-  column = columnAfter;
-  if (laidInBlock(bytes)) {
-    takeLaidOut(bytes.size());
-    return;
-  }
-  emit(bytes);
-}
-
-void PrintChannel::printComposedLineElsewhere(std::string_view line) {
-  emit(line);
-  endStatementWith(ByteSink::StatementEnd::kLineEnded);
 }
 
 void PrintChannel::writeFullBlock() {
@@ -113,8 +106,8 @@ void PrintChannel::printNumber(std::int32_t value) {
   // straight into the pending bytes.
   const std::size_t size = WholeNumberTextSize(value) + 1;
   if (kind_ == Kind::kConsole) {
-    if (column + static_cast<long>(size) > width) emitLineEnd();
-    column += static_cast<int>(size);
+    if (column_ + static_cast<long>(size) > width_) emitLineEnd();
+    column_ += static_cast<int>(size);
     *SpellWholeNumber(value, pending_.extend(size)) = ' ';
     return;
   }
@@ -158,8 +151,8 @@ void PrintChannel::printItem(std::string_view text) {
   if (text.empty()) return;
   // The fit rule: an item that does not fit the rest of the line starts the
   // next one. It is never split; a file has no width.
-  if (kind_ != Kind::kFile && column > 0 &&
-      column + static_cast<long>(text.size()) > width) {
+  if (kind_ != Kind::kFile && column_ > 0 &&
+      column_ + static_cast<long>(text.size()) > width_) {
     emitLineEnd();
   }
   writeTracked(text);
@@ -167,14 +160,14 @@ void PrintChannel::printItem(std::string_view text) {
 
 void PrintChannel::tabTo(int n) {
   beginItem();
-  int lineWidth = kind_ == Kind::kFile ? kUnlimitedWidth : width;
+  int lineWidth = kind_ == Kind::kFile ? kUnlimitedWidth : width_;
   int target = (n < 1 ? 0 : n - 1) % lineWidth;
-  if (target < column) emitLineEnd();
-  if (target > column) {
+  if (target < column_) emitLineEnd();
+  if (target > column_) {
     // The target lies within the width, so the spaces never break a line.
-    static const std::string kSpaces(kUnlimitedWidth, ' ');
-    emit(std::string_view(kSpaces).substr(0, target - column));
-    column = target;
+    emit(std::string_view(kSpaces.data(),
+                          static_cast<std::size_t>(target - column_)));
+    column_ = target;
   }
   deliverItem();
 }
@@ -194,7 +187,7 @@ void PrintChannel::moveToColumnOne() {
   // line and the column keeps counting, so the fit rule breaks them at 80.
   if (!smartTerminal_) return;
   emit("\r");
-  column = 0;
+  column_ = 0;
   deliverItem();
 }
 
@@ -202,27 +195,26 @@ void PrintChannel::endStatementWith(ByteSink::StatementEnd end) {
   beginItem();
   statementOpen_ = false;
   if (blockWrites_) return;
+  if (end == ByteSink::StatementEnd::kLineOpen && !pending_.empty()) {
+    // The console's counter, once a record: the statement and its end in
+    // one call.
+    deliverEarlier();
+    const EmptiedOnLeaving emptied{pending_};
+    sink_->writeOpenStatement(pending_.bytes());
+    return;
+  }
   deliverPending();
   sink_->endStatement(end);
 }
 
-void PrintChannel::printOpenStatementAfterPending(std::string_view bytes) {
-  // The statement joins the items still held and goes out with them.
-  pending_.append(bytes);
-  deliverPending();
-  sink_->endStatement(ByteSink::StatementEnd::kLineOpen);
-}
+void PrintChannel::RoomOverrun() { std::abort(); }
 
 void PrintChannel::deliverPending() {
   // The pending bytes of a channel that delivers its statements (its block
   // stays empty), and the second half of flush.
   if (pending_.empty()) return;
   deliverEarlier();
-  // The buffer is emptied even when the sink throws: nothing is retried.
-  struct Emptied {
-    PendingBytes& bytes;
-    ~Emptied() { bytes.clear(); }
-  } emptied{pending_};
+  const EmptiedOnLeaving emptied{pending_};
   sink_->write(pending_.bytes());
 }
 
@@ -234,17 +226,17 @@ void PrintChannel::deliverGathered() {
 void PrintChannel::writeTracked(std::string_view bytes) {
   if (kind_ == Kind::kFile) {
     // A file line never breaks; only a carriage return moves its column.
-    column = FileColumnAfter(bytes, column);
+    column_ = FileColumnAfter(bytes, column_);
     emit(bytes);
     return;
   }
   // Most items are printable text that fits the line: counted at once. The
   // printer breaks a line as its last column fills, so there the item must
   // end before it.
-  const long end = column + static_cast<long>(bytes.size());
-  if ((kind_ == Kind::kConsole ? end <= width : end < width) &&
+  const long end = column_ + static_cast<long>(bytes.size());
+  if ((kind_ == Kind::kConsole ? end <= width_ : end < width_) &&
       !HasControlByte(bytes)) {
-    column = static_cast<int>(end);
+    column_ = static_cast<int>(end);
     emit(bytes);
     return;
   }
@@ -252,21 +244,21 @@ void PrintChannel::writeTracked(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (IsPrintable(byte)) {
-      if (kind_ == Kind::kConsole && column >= width) {
+      if (kind_ == Kind::kConsole && column_ >= width_) {
         // The screen line is full: the character goes to the next line.
         emit(bytes.substr(runStart, i - runStart));
         runStart = i;
         emitLineEnd();
       }
-      ++column;
-      if (kind_ == Kind::kPrinter && column == width) {
+      ++column_;
+      if (kind_ == Kind::kPrinter && column_ == width_) {
         // The printer ends a full line at once.
         emit(bytes.substr(runStart, i + 1 - runStart));
         runStart = i + 1;
         emitLineEnd();
       }
     } else if (byte == '\r') {
-      column = 0;
+      column_ = 0;
       if (kind_ == Kind::kPrinter) {
         // Every carriage return reaches the printer with a line feed.
         emit(bytes.substr(runStart, i - runStart));
@@ -274,14 +266,14 @@ void PrintChannel::writeTracked(std::string_view bytes) {
         emitLineEnd();
       }
     } else if (byte == '\b' && kind_ == Kind::kPrinter) {
-      if (column > 0) --column;
+      if (column_ > 0) --column_;
     }
   }
   emit(bytes.substr(runStart));
 }
 
 void PrintChannel::emitLineEnd() {
-  column = 0;
+  column_ = 0;
   if (!blockWrites_) {
     pending_.append(kLineEnd);
     return;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,77 +69,43 @@ class PrintChannel {
   bool returnsToColumnOne() const {
     return kind_ == Kind::kConsole && smartTerminal_;
   }
-  // Console only: a whole statement that leaves its line open, laid out by
-  // the caller as its items would write it (fit rule, line ends), leaving
-  // the line at `columnAfter`; handed to the sink in one piece. For the
-  // counter redrawn once a record.
-  void printOpenStatement(std::string_view bytes, int columnAfter) {
-    beginItem();
-    column = columnAfter;
-    statementOpen_ = false;
-    // Inline: the counter's statement, once a record, goes to the sink in
-    // one call where it lies.
-    if (pending_.empty()) [[likely]] {
-      deliverEarlier();
-      sink_->writeOpenStatement(bytes);
-      return;
-    }
-    printOpenStatementAfterPending(bytes);
-  }
 
-  // A file has no width and breaks no line, so a statement for it can be
-  // laid out whole beforehand (ComposedLine does).
-  bool takesComposedText() const { return kind_ == Kind::kFile; }
-  // Room for a composed line of the longest items the program prints, tab
-  // stops included; a longer one is handed over in parts.
-  static constexpr std::size_t kComposedLineSize = 400;
-  // Where a composed statement for a file is laid out, one statement at a
-  // time, before it is handed over. On a disk file the room lies right
-  // behind the bytes the block holds, so that a line laid out there joins
-  // the block without a copy; it moves as the block fills.
-  std::span<char> composeRoom() {
-    return std::span<char>(blockEnd(), kComposedLineSize);
-  }
-  // File channels only: `bytes` as printText would write them, with
-  // `columnAfter` the column they leave, already counted by the caller.
-  // Bytes laid out at the start of composeRoom() are taken where they lie.
-  void printComposed(std::string_view bytes, int columnAfter);
-  // File channels only: the rest of a composed statement, `line`, which
-  // ends with the line end, and the end of the statement, as printText of
-  // its bytes and endLine would write them. A line laid out at the start
-  // of composeRoom() is taken where it lies.
-  void printComposedLine(std::string_view line) {
-    beginItem();
-    column = 0;
-    // Inline: the entry block ends most of its lines here, each already
-    // laid out in the block.
-    if (laidInBlock(line)) [[likely]] {
-      takeLaidOut(line.size());
-      statementOpen_ = false;
-      return;
-    }
-    printComposedLineElsewhere(line);
-  }
+  // The line width (kUnlimitedWidth for a file) and the column the line
+  // stands at, 0 at its start.
+  int width() const { return width_; }
+  int column() const { return column_; }
 
-  // Disk file channels only (takesLaidOutStatements): a run of whole
-  // statements laid out at once, straight behind the block's bytes, in room
-  // for kLaidOutSize bytes; the caller keeps within it. beginLaidOut starts
-  // the first statement as any item does, so that a pending abort leaves
-  // before a byte is written, and returns the room. endLaidOut(end) takes
-  // the bytes laid out up to `end`, whose last statement ends with a line
-  // end; the statements between them end where their line ends do, as an
-  // abort marked meanwhile acts before the statement that follows the run.
+  // Disk file channels only (takesLaidOutStatements): whole statements
+  // laid out by the caller as printText, printNumber, tabTo and endLine
+  // would write them on a file, straight behind the block's bytes, so that
+  // they join the block without a copy. reserve starts a statement as any
+  // item does, so that a pending abort leaves before a byte is laid out,
+  // and returns room for kLaidOutSize bytes at column(). commit(end,
+  // columnAfter) takes the bytes laid out up to `end`, which leave the line
+  // at `columnAfter`; the statements laid out end there, each where its
+  // line end is, so that an abort marked meanwhile acts before the next.
   bool takesLaidOutStatements() const { return blockWrites_; }
   static constexpr std::size_t kLaidOutSize = 1024;
-  char* beginLaidOut() {
+  char* reserve() {
     beginItem();
     return blockEnd();
   }
-  void endLaidOut(const char* end) {
-    column = 0;
+  void commit(const char* end, int columnAfter) {
+    const auto size = static_cast<std::size_t>(end - blockEnd());
+    // Past the room the bytes behind the block's array are lost already.
+    if (size > kLaidOutSize) [[unlikely]]
+      RoomOverrun();
+    column_ = columnAfter;
     statementOpen_ = false;
-    takeLaidOut(static_cast<std::size_t>(end - blockEnd()));
+    takeLaidOut(size);
   }
+
+  // What a tab stop pads with: as many spaces as the widest line.
+  static constexpr std::array<char, kUnlimitedWidth> kSpaces = [] {
+    std::array<char, kUnlimitedWidth> spaces{};
+    spaces.fill(' ');
+    return spaces;
+  }();
 
   // Delivers what the channel still holds. Does not close the sink.
   void flush();
@@ -162,9 +126,6 @@ class PrintChannel {
   static std::string numberText(std::int32_t value);
   static std::string numberText(float value);
 
-  int width;
-  int column = 0;
-
  private:
   PrintChannel(Kind kind, ByteSink& sink, int lineWidth, bool smartTerminal);
 
@@ -177,8 +138,7 @@ class PrintChannel {
     statementOpen_ = true;
   }
   void endStatementWith(ByteSink::StatementEnd end);
-  // printOpenStatement when items of the statement are still held.
-  void printOpenStatementAfterPending(std::string_view bytes);
+  [[noreturn]] static void RoomOverrun();
   // What `earlier` has gathered goes out before this channel's bytes; a
   // sink that holds nothing is not asked.
   void deliverEarlier() {
@@ -186,22 +146,12 @@ class PrintChannel {
   }
   void printNumberText(std::int32_t value);
   void printItem(std::string_view text);
-  // printComposedLine of a line not laid out in the block.
-  void printComposedLineElsewhere(std::string_view line);
   // `text` lies at the start of `buffer`, which has room behind it.
   void printNumberItem(std::string_view text, NumberTextBuffer& buffer);
   void writeTracked(std::string_view bytes);
   void emit(std::string_view bytes);
-  // True when `bytes` were laid out in the compose room of a disk file.
-  bool laidInBlock(std::string_view bytes) const {
-    return blockWrites_ && bytes.data() == blockEnd() &&
-           bytes.size() <= kComposedLineSize;
-  }
   // Right behind the block's last byte.
   char* blockEnd() { return block_.data() + blockStart_ + blockUsed_; }
-  const char* blockEnd() const {
-    return block_.data() + blockStart_ + blockUsed_;
-  }
   // The block takes the `size` bytes laid out behind it.
   void takeLaidOut(std::size_t size) {
     blockUsed_ += size;
@@ -221,6 +171,8 @@ class PrintChannel {
   }
 
   Kind kind_;
+  int width_;
+  int column_ = 0;
   ByteSink* sink_;
   ByteSink* earlier_ = nullptr;
   bool smartTerminal_;
@@ -236,16 +188,14 @@ class PrintChannel {
   std::size_t blockStart_ = 0;
   std::size_t blockUsed_ = 0;
   PendingBytes pending_;
-  static constexpr std::size_t kRoomBehind =
-      std::max(kComposedLineSize, kLaidOutSize);
   // Few: channels live on the run's stack, whose touched pages count in
   // the run's peak memory (eight places cost it 24 KB); three keep it
   // within a page of a single block and still spare two moves in three.
   static constexpr std::size_t kBlockPlaces = 3;
-  // The places of the block, then the compose room behind the last one's
-  // end. Every other channel keeps `blockStart_` and `blockUsed_` at 0 and
-  // lays out its lines at the start.
-  std::array<char, kBlockPlaces * kFileBufferSize + kRoomBehind> block_;
+  // The places of the block, then the room for laid-out statements behind
+  // the last one's end. Every other channel keeps `blockStart_` and
+  // `blockUsed_` at 0.
+  std::array<char, kBlockPlaces * kFileBufferSize + kLaidOutSize> block_;
 };
 
 }  // namespace rollcall

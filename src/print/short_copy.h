@@ -9,8 +9,7 @@ namespace rollcall {
 // size that overlap as far as needed: the texts of a record's fields and a
 // name's parts are short, and a call to copy them would cost more than the
 // copy. Both ends are loaded before either is stored.
-[[gnu::always_inline]] inline void CopyShort(char* to, const char* from,
-                                             std::size_t size) {
+inline void CopyShort(char* to, const char* from, std::size_t size) {
   const auto copyEnds = [&]<std::size_t kPart>() {
     char head[kPart];
     char tail[kPart];

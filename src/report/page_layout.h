@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "print/print_channel.h"
 
 namespace rollcall {
@@ -19,7 +21,8 @@ inline constexpr float kEntryLines = 8;
 inline constexpr float kHeaderLines = 6;
 
 // The title line of every page header.
-inline constexpr const char* kPageTitle = "ROLLCALL: Corvane Utility Program";
+inline constexpr std::string_view kPageTitle =
+    "ROLLCALL: Corvane Utility Program";
 
 // True when a page header must come before the next entry: a page length
 // other than 0 below line count + 8 (equality is no break). Inline: it is

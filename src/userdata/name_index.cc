@@ -49,8 +49,7 @@ constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
 // time: the first name before the space is several bytes long. Only bytes
 // of the name are read; the last word ends at `end`, overlapping bytes
 // already looked at.
-[[gnu::always_inline]] inline const char* FirstSpace(const char* from,
-                                                     const char* end) {
+const char* FirstSpace(const char* from, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     if (end - from >= 8) {
       const char* last = end - 8;
@@ -68,7 +67,7 @@ constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
   return from;
 }
 
-[[gnu::always_inline]] inline NameParts SplitName(std::string_view userName) {
+NameParts SplitName(std::string_view userName) {
   // One pass from each end and one to the first space: names are short,
   // and a call to search them would cost more than the loops.
   const char* begin = userName.data();
@@ -82,6 +81,34 @@ constexpr std::size_t kKeyZeros = sizeof(std::uint64_t);
   };
   if (space == end) return {{}, view(begin, end), true};
   return {view(begin, space), view(space + 1, end), false};
+}
+
+// The two halves of a name's key: the rest of the name, then its first
+// word; a name of one word gives itself twice.
+struct KeyHalves {
+  std::string_view front;
+  std::string_view back;
+  std::size_t size() const { return front.size() + back.size(); }
+};
+
+KeyHalves HalvesOf(std::string_view userName) {
+  const NameParts parts = SplitName(userName);
+  return {parts.rest, parts.oneWord ? parts.rest : parts.first};
+}
+
+// A field's text, at most a few tens of bytes, without a call.
+void CopyPart(char* to, std::string_view part) {
+  if (part.size() <= 32) [[likely]] {
+    CopyShort(to, part.data(), part.size());
+  } else {
+    std::memcpy(to, part.data(), part.size());
+  }
+}
+
+// The key of `halves` at `out`, which has room for it.
+void SpellKey(const KeyHalves& halves, char* out) {
+  CopyPart(out, halves.front);
+  CopyPart(out + halves.front.size(), halves.back);
 }
 
 }  // namespace
@@ -116,32 +143,19 @@ void NameIndex::setEntry(int i, std::string_view keyText, float record) {
   recordNumber.at(i) = record;
 }
 
-void NameIndex::setLongNameEntry(int i, std::string_view userName,
-                                 float record) {
-  SortKeyBuffer spelled;
-  setEntry(i, SortKeyInto(userName, spelled), record);
-}
-
 void NameIndex::setNameEntry(int i, std::string_view userName, float record) {
-  constexpr std::size_t kShortName = 32;
-  if (userName.size() > kShortName) [[unlikely]] {
-    setLongNameEntry(i, userName, record);
-    return;
-  }
-  const NameParts parts = SplitName(userName);
-  const std::string_view back = parts.oneWord ? parts.rest : parts.first;
-  const std::size_t size = parts.rest.size() + back.size();
-  if (size >= keyStorageSize_ - keyStorageUsed_ ||
+  const KeyHalves halves = HalvesOf(userName);
+  const std::size_t size = halves.size();
+  if (size > kLongestStoredText || size >= keyStorageSize_ - keyStorageUsed_ ||
       static_cast<std::size_t>(i) >= key.size()) [[unlikely]] {
-    if (size >= keyStorageSize_ - keyStorageUsed_) {
+    if (static_cast<std::size_t>(i) < key.size()) {
       throw RunError("Out of string space");
     }
     throw std::out_of_range("NameIndex entry");
   }
   char* text = keyStorage_.get() + keyStorageUsed_;
   *text++ = static_cast<char>(size);
-  CopyShort(text, parts.rest.data(), parts.rest.size());
-  CopyShort(text + parts.rest.size(), back.data(), back.size());
+  SpellKey(halves, text);
   // The zeros make the number of a short key without a copy of its size;
   // the next key spelled overwrites them.
   std::memset(text + size, 0, kKeyZeros);
@@ -161,43 +175,11 @@ NameParts SplitUserName(std::string_view userName) {
   return SplitName(userName);
 }
 
-namespace {
-
-// The two halves of a key: the rest of the name, then its first word; a
-// name of one word gives itself twice.
-struct KeyHalves {
-  std::string_view front;
-  std::string_view back;
-};
-
-KeyHalves HalvesOf(std::string_view userName) {
-  const NameParts parts = SplitUserName(userName);
-  return {parts.rest, parts.oneWord ? parts.rest : parts.first};
-}
-
-}  // namespace
-
-std::string_view SortKeyInto(std::string_view userName, SortKeyBuffer& out) {
-  const KeyHalves halves = HalvesOf(userName);
-  if (halves.front.size() + halves.back.size() > out.size()) {
-    throw RunError("Out of string space");
-  }
-  if (!halves.front.empty()) {
-    std::memcpy(out.data(), halves.front.data(), halves.front.size());
-  }
-  if (!halves.back.empty()) {
-    std::memcpy(out.data() + halves.front.size(), halves.back.data(),
-                halves.back.size());
-  }
-  return std::string_view(out.data(), halves.front.size() + halves.back.size());
-}
-
 std::string SortKey(std::string_view userName) {
-  const KeyHalves halves = HalvesOf(userName);
-  std::string key;
-  key.reserve(halves.front.size() + halves.back.size());
-  key.append(halves.front).append(halves.back);
-  return key;
+  // Spelled by an index of its own, with room for the longest key it takes.
+  NameIndex index(static_cast<int>(kLongestStoredText / kStoredKey) + 1);
+  index.setNameEntry(1, userName, 1.0f);
+  return std::string(index.key[1].text());
 }
 
 }  // namespace rollcall

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,11 +84,6 @@ class NameIndex {
   std::int32_t entryCount = 0;
 
  private:
-  // setNameEntry for a name longer than any stored one, through a buffer:
-  // out of line, so that the common call keeps a small frame.
-  [[gnu::noinline]] void setLongNameEntry(int i, std::string_view userName,
-                                          float record);
-
   // keyStorageSize_ bytes for the keys, and room behind them for the zeros
   // that follow the last key.
   std::unique_ptr<char[]> keyStorage_;
@@ -115,15 +109,10 @@ struct NameParts {
 };
 NameParts SplitUserName(std::string_view userName);
 
-// The sort key of a stored name: trailing, then leading spaces removed (only
-// 0x20); the rest after the first space followed by the part before it; a
-// name without a space doubled. Case and every other byte are kept.
+// The sort key of a stored name, as setNameEntry spells it: trailing, then
+// leading spaces removed (only 0x20); the rest after the first space
+// followed by the part before it; a name without a space doubled. Case and
+// every other byte are kept.
 std::string SortKey(std::string_view userName);
-
-// The same key, spelled into `out`; the view points into it. Throws
-// RunError "Out of string space" for a key longer than the buffer, which no
-// stored name (30 bytes at most) gives.
-using SortKeyBuffer = std::array<char, NameIndex::kLongestKey>;
-std::string_view SortKeyInto(std::string_view userName, SortKeyBuffer& out);
 
 }  // namespace rollcall

@@ -334,10 +334,10 @@ std::vector<std::string> LeftRunning(const std::string& marker) {
 
 TEST(HostEdgesTest, AUserFileCutShortDuringTheReportPassEndsNormally) {
   ScopedTempDir dir;
-  // More than a megabyte of records, which the report pass reads as the
-  // file itself. The command takes the start of the report (the run is
-  // then into its entries, at most a pipe's worth ahead), cuts the user
-  // file to ten records, as another program might, and takes the rest.
+  // More than a megabyte of records, which the report pass reads ahead
+  // whole before its first entry. The command takes the start of the report
+  // (the run is then into its entries, at most a pipe's worth ahead), cuts the
+  // user file to ten records, as another program might, and takes the rest.
   WriteBoard(dir, 4000);
   ProcessOptions options;
   options.environment = {{"ROLLCALL_LPT1",
@@ -347,8 +347,8 @@ TEST(HostEdgesTest, AUserFileCutShortDuringTheReportPassEndsNormally) {
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const std::string printed = board::ReadFile(dir / "printed");
   EXPECT_TRUE(printed.ends_with("\x0c\r\n"));
-  // Every entry is printed: those read before the cut and the ten records
-  // kept with their names, the others from what the file holds now.
+  // Every entry is printed, each with the name it had when the pass read
+  // the file ahead.
   std::size_t entries = 0;
   for (std::size_t at = printed.find("User Name: "); at != std::string::npos;
        at = printed.find("User Name: ", at + 1)) {
@@ -357,7 +357,7 @@ TEST(HostEdgesTest, AUserFileCutShortDuringTheReportPassEndsNormally) {
   EXPECT_EQ(entries, 4000u);
   EXPECT_TRUE(Contains(printed, "User Name: U 00001 "));
   EXPECT_TRUE(Contains(printed, "User Name: U 04000 "));
-  EXPECT_FALSE(Contains(printed, "User Name: U 03000 "));
+  EXPECT_TRUE(Contains(printed, "User Name: U 03000 "));
 }
 
 TEST(HostEdgesTest, NoChildOfThePrinterCommandOutlivesTheRun) {

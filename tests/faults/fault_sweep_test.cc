@@ -337,9 +337,9 @@ class FaultSweep : public ::testing::Test {
 
 TEST_F(FaultSweep, ReportFile) { Sweep(Target::kReportFile); }
 
-// A board large enough that the report pass maps its user file, and the
-// sort takes pages of its own: a run does without any mapping it cannot
-// have, with the very report of a normal run.
+// A board large enough that the report pass reads its user file into a
+// mapping of its own, and the sort takes pages of its own: a run does
+// without any mapping it cannot have, with the very report of a normal run.
 TEST_F(FaultSweep, AMappingThatFailsIsDoneWithout) {
   std::vector<RecordBuilder> users;
   for (int i = 0; i < 4000; ++i) {
@@ -354,7 +354,7 @@ TEST_F(FaultSweep, AMappingThatFailsIsDoneWithout) {
   const std::string report =
       board::ReadFile(normal.report(Target::kReportFile));
   std::map<std::string, long> counts = faults::ReadCounts(normal.counts());
-  // The sort's scratch and the user file, at least.
+  // The sort's scratch and the user file's buffer, at least.
   ASSERT_GE(counts["mmap"], 2);
   for (const int code : {ENOMEM, ENODEV}) {
     for (long call = 1; call <= counts["mmap"]; ++call) {

@@ -111,8 +111,8 @@ TEST_F(PosixFileTest, ReadsOutsideWhatWasReadAheadSeeTheFileAsItIsNow) {
             bytes_.substr(315, 158) + std::string(157, '\0'));
 }
 
-// A whole user file of more than a megabyte is read ahead as the file
-// itself (a mapping of it), which must serve the same bytes as reads.
+// A whole user file of more than a megabyte, read ahead as the report pass
+// reads it, must serve the same bytes as reads.
 class LargePosixFileTest : public PosixFileTest {
  protected:
   static constexpr std::int64_t kRecords = 4000;
@@ -141,67 +141,6 @@ TEST_F(LargePosixFileTest, ReadsOfAWholeFileReadAheadGiveThePlainReadsBytes) {
   EXPECT_EQ(
       read(ahead, last, 315),
       bytes_.substr(static_cast<std::size_t>(last)) + std::string(115, '\0'));
-}
-
-TEST_F(LargePosixFileTest, AFileCutShortUnderItsReadAheadIsReadAsItIsNow) {
-  PosixFile file = open();
-  file.readAhead(0, bytes_.size());
-  EXPECT_EQ(read(file, 3000 * 315, 315), bytes_.substr(3000 * 315, 315));
-  // Another program cuts the file short in the middle of a record, which
-  // leaves whole pages of what was read ahead past the file's end.
-  const std::size_t kept = 2000 * 315 + 100;
-  fs::resize_file(path_, kept);
-  PosixFile now = open();
-  for (const std::int64_t offset :
-       {std::int64_t{3000 * 315}, std::int64_t{0}, std::int64_t{2000 * 315},
-        std::int64_t{1999 * 315}, std::int64_t{3999 * 315}}) {
-    SCOPED_TRACE(offset);
-    EXPECT_EQ(read(file, offset, 315), read(now, offset, 315));
-  }
-  EXPECT_EQ(read(file, 2000 * 315, 315),
-            bytes_.substr(2000 * 315, 100) + std::string(215, '\0'));
-  EXPECT_EQ(read(file, 3000 * 315, 315), std::string(315, '\0'));
-}
-
-TEST_F(LargePosixFileTest, ReadsOfARecordsFirstBytesUnderACutAreReadsOfIt) {
-  // The report pass reads only the first bytes of a record, those that
-  // hold its fields; the first of them past the new end meets the cut.
-  PosixFile file = open();
-  file.readAhead(0, bytes_.size());
-  const std::size_t kept = 2000 * 315 + 60;
-  fs::resize_file(path_, kept);
-  PosixFile now = open();
-  for (const std::int64_t offset :
-       {std::int64_t{3500 * 315}, std::int64_t{2000 * 315},
-        std::int64_t{1999 * 315}, std::int64_t{0}}) {
-    SCOPED_TRACE(offset);
-    EXPECT_EQ(read(file, offset, 134), read(now, offset, 134));
-  }
-  EXPECT_EQ(read(file, 2000 * 315, 134),
-            bytes_.substr(2000 * 315, 60) + std::string(74, '\0'));
-}
-
-TEST_F(LargePosixFileTest, SmallReadsUnderACutAreReadsOfIt) {
-  // As the passes read records from the mapping: the first read past the
-  // new end meets the cut while copying, and must give what a read gives,
-  // as must every read after it.
-  for (const std::int64_t first :
-       {std::int64_t{3500 * 315}, std::int64_t{2000 * 315 + 4}}) {
-    SCOPED_TRACE(first);
-    write(bytes_);
-    PosixFile file = open();
-    file.readAhead(0, bytes_.size());
-    EXPECT_EQ(readSmall<134>(file, 1999 * 315), bytes_.substr(1999 * 315, 134));
-    fs::resize_file(path_, 2000 * 315 + 60);
-    PosixFile now = open();
-    for (const std::int64_t offset :
-         {first, std::int64_t{2000 * 315}, std::int64_t{1999 * 315},
-          std::int64_t{0}, std::int64_t{3999 * 315}}) {
-      SCOPED_TRACE(offset);
-      EXPECT_EQ(readSmall<134>(file, offset), read(now, offset, 134));
-      EXPECT_EQ(readSmall<31>(file, offset), read(now, offset, 31));
-    }
-  }
 }
 
 }  // namespace

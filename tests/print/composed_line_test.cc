@@ -34,8 +34,31 @@ PrintChannel Open(Channel kind, MemorySink& sink) {
                                    : PrintChannel::File(sink);
 }
 
-// The statements written through ComposedLine, then the same through the
-// channel's own operations: the bytes, the writes and the column after.
+// One statement's items on a line of either kind.
+template <typename Line>
+void State(const std::vector<Item>& items, Line& line) {
+  for (const Item& item : items) {
+    switch (item.kind) {
+      case Item::kText:
+        line.text(item.text);
+        break;
+      case Item::kLabel:
+        line.label(item.text);
+        break;
+      case Item::kNumber:
+        line.number(item.value);
+        break;
+      case Item::kTab:
+        line.tabTo(item.value);
+        break;
+    }
+  }
+  line.endLine();
+}
+
+// The statements written through PrintStatements (laid out whole on a disk
+// file), or else through the channel's own operations: the bytes, the
+// writes and the column after.
 struct Written {
   std::string bytes;
   std::vector<std::string> writes;
@@ -48,26 +71,14 @@ Written Write(Channel kind, const std::vector<std::vector<Item>>& statements,
   PrintChannel channel = Open(kind, sink);
   channel.printText("open ");  // a statement left open before them
   for (const auto& items : statements) {
-    ComposedLine line(channel);
-    for (const Item& item : items) {
-      switch (item.kind) {
-        case Item::kText:
-          composed ? line.text(item.text) : channel.printText(item.text);
-          break;
-        case Item::kLabel:
-          composed ? line.label(item.text) : channel.printText(item.text);
-          break;
-        case Item::kNumber:
-          composed ? line.number(item.value) : channel.printNumber(item.value);
-          break;
-        case Item::kTab:
-          composed ? line.tabTo(item.value) : channel.tabTo(item.value);
-          break;
-      }
+    if (composed) {
+      PrintStatements(channel, true, [&](auto& line) { State(items, line); });
+    } else {
+      ItemLine line(channel);
+      State(items, line);
     }
-    composed ? line.endLine() : channel.endLine();
   }
-  const int column = channel.column;
+  const int column = channel.column();
   channel.flush();
   return {sink.bytes, sink.writes, column};
 }
@@ -98,10 +109,10 @@ TEST(ComposedLineTest, WritesWhatTheChannelsOwnOperationsWrite) {
          Text("abcdefg"), Text("abcdefgh"), Text("abcdefghijklmno"),
          Text("abcdefghijklmnop"), Text(std::string(31, 'q')),
          Text(std::string(32, 'r')), Text(std::string(33, 's'))}}},
-      {"a line longer than the composed room",
+      {"lines longer than any line of the report",
        {{Text(longText), Tab(62), Text(longText), Number(-5), Label("!")},
         {Label("x"), Text(std::string(450, 'z')), Number(3)}}},
-      {"numbers where the composed room runs out",
+      {"numbers after long texts",
        {{Text(std::string(390, 'm')), Number(INT_MIN), Number(7)},
         {Text(std::string(388, 'k')), Number(1), Number(-32768)},
         {Text(std::string(399, 'j')), Number(0), Label("!")}}},

@@ -85,22 +85,5 @@ TEST(NumberTextTest, WholeNumbersAtEveryDigitAndBitBoundary) {
   }
 }
 
-// The 32-bit count, by its own steps, agrees with the 64-bit one over the
-// same boundaries.
-TEST(NumberTextTest, DigitCountsOfBothWidthsAgree) {
-  std::vector<std::uint32_t> values = {0, UINT32_MAX};
-  for (std::uint32_t power = 1; power <= UINT32_MAX / 10; power *= 10) {
-    values.insert(values.end(), {power - 1, power, power + 1});
-  }
-  for (int bit = 1; bit < 32; ++bit) {
-    const std::uint32_t power = std::uint32_t{1} << bit;
-    values.insert(values.end(), {power - 1, power, power + 1});
-  }
-  for (std::uint32_t value : values) {
-    EXPECT_EQ(DecimalDigitCount(value), DecimalDigitCount(std::uint64_t{value}))
-        << value;
-  }
-}
-
 }  // namespace
 }  // namespace rollcall

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,15 +40,13 @@ TEST(PrintChannelAbortTest, AnAbortTakesEffectBetweenTwoStatements) {
     EXPECT_THROW(channel.printText("three"), AbortRequest);
     EXPECT_THROW(channel.endLine(), AbortRequest);
     EXPECT_THROW(channel.moveToColumnOne(), AbortRequest);
-    EXPECT_THROW(channel.printComposedLine("four\r\n"), AbortRequest);
-    // A line laid out where a file's block goes on is not taken either.
-    EXPECT_THROW(
-        {
-          ComposedLine line(channel);
-          line.label("four");
-          line.endLine();
-        },
-        AbortRequest);
+    // Statements laid out where a file's block goes on are not taken either.
+    EXPECT_THROW(PrintStatements(channel, true,
+                                 [](auto& line) {
+                                   line.label("four");
+                                   line.endLine();
+                                 }),
+                 AbortRequest);
     channel.flush();
     EXPECT_EQ(sink.bytes, "one 2 \r\n");
     ProcessAbortMark().holdForEnding();
@@ -65,7 +64,7 @@ TEST(PrintChannelTest, NumberItemThatDoesNotFitStartsTheNextPrinterLine) {
   printer.printText(std::string(76, 'x'));
   printer.printNumber(std::int16_t{1234});
   EXPECT_EQ(sink.bytes, std::string(76, 'x') + "\r\n 1234 ");
-  EXPECT_EQ(printer.column, 6);
+  EXPECT_EQ(printer.column(), 6);
 }
 
 TEST(PrintChannelTest, FileLinesNeverBreak) {
@@ -75,7 +74,7 @@ TEST(PrintChannelTest, FileLinesNeverBreak) {
   file.printNumber(std::int16_t{1234});
   file.flush();
   EXPECT_EQ(sink.bytes, std::string(300, 'x') + " 1234 ");
-  EXPECT_EQ(file.column, 306);
+  EXPECT_EQ(file.column(), 306);
 }
 
 TEST(PrintChannelTest, PrinterEndsAFullLineAtOnce) {
@@ -97,7 +96,7 @@ TEST(PrintChannelTest, PrinterEndsAFullLineAtOnce) {
     printer.printText(std::string(c.length, 'm'));
     printer.endLine();
     EXPECT_EQ(sink.bytes, c.expected);
-    EXPECT_EQ(printer.column, 0);
+    EXPECT_EQ(printer.column(), 0);
   }
 }
 
@@ -107,18 +106,18 @@ TEST(PrintChannelTest, PrinterBreaksLongTextEveryEightyColumns) {
   printer.printText(std::string(170, 'y'));
   EXPECT_EQ(sink.bytes, std::string(80, 'y') + "\r\n" + std::string(80, 'y') +
                             "\r\n" + std::string(10, 'y'));
-  EXPECT_EQ(printer.column, 10);
+  EXPECT_EQ(printer.column(), 10);
 }
 
 TEST(PrintChannelTest, PrinterControlBytes) {
   MemorySink sink;
   PrintChannel printer = PrintChannel::Printer(sink);
   printer.printText("ab\b\b\bc");  // backspace never below 0
-  EXPECT_EQ(printer.column, 1);
+  EXPECT_EQ(printer.column(), 1);
   printer.printText("d\re");  // a carriage return reaches it with a line feed
-  EXPECT_EQ(printer.column, 1);
+  EXPECT_EQ(printer.column(), 1);
   printer.printText(std::string("\x01\x0c\n\0", 4));
-  EXPECT_EQ(printer.column, 1);
+  EXPECT_EQ(printer.column(), 1);
   EXPECT_EQ(sink.bytes, std::string("ab\b\b\bcd\r\ne\x01\x0c\n\0", 14));
 }
 
@@ -163,7 +162,7 @@ TEST(PrintChannelTest, EmptyItemWritesNothingEvenAtTheEndOfALine) {
   console.printText("");
   console.endStatement();
   EXPECT_EQ(sink.bytes, std::string(80, 'z'));
-  EXPECT_EQ(console.column, 80);
+  EXPECT_EQ(console.column(), 80);
 }
 
 TEST(PrintChannelTest, ConsoleLineOfEightyEndsWithOneLineEnd) {
@@ -211,7 +210,7 @@ TEST(PrintChannelTest, ConsoleItemsAtTheEdgeOfTheLine) {
     console.printText(c.second);
     console.endStatement();
     EXPECT_EQ(sink.bytes, c.bytes);
-    EXPECT_EQ(console.column, c.column);
+    EXPECT_EQ(console.column(), c.column);
   }
 }
 
@@ -262,7 +261,7 @@ TEST(PrintChannelTest, FormFeedLine) {
   file.endLine();
   file.flush();
   EXPECT_EQ(sink.bytes, "\x0c\r\n");
-  EXPECT_EQ(file.column, 0);
+  EXPECT_EQ(file.column(), 0);
 }
 
 TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
@@ -284,7 +283,7 @@ TEST(PrintChannelTest, MoveToColumnOneRedrawsOnlyOnATerminal) {
   EXPECT_EQ(terminalSink.bytes, redraws);
   // Each statement reaches the console's sink in one write.
   EXPECT_EQ(terminalSink.writes.size(), 6u);
-  EXPECT_EQ(terminal.column, 17);
+  EXPECT_EQ(terminal.column(), 17);
   // Redirected: the redraws follow one another, broken by the fit rule.
   EXPECT_EQ(redirectedSink.bytes,
             "Reading Record 1 Reading Record 2 Reading Record 3 "
@@ -315,7 +314,7 @@ TEST(PrintChannelTest, FileColumnCountsPrintableBytesAfterTheLastReturn) {
     PrintChannel file = PrintChannel::File(sink);
     file.printText("....");
     file.printText(c.text);
-    EXPECT_EQ(file.column, c.column);
+    EXPECT_EQ(file.column(), c.column);
     file.flush();
     EXPECT_EQ(sink.bytes, "...." + c.text);
   }
@@ -367,9 +366,9 @@ TEST(PrintChannelTest, FileBlocksWhereverTheBlockStands) {
         } else {
           const std::size_t size = i * 389 % PrintChannel::kLaidOutSize + 1;
           bytes = std::string(size - 1, fill) + "\n";
-          char* room = file.beginLaidOut();
+          char* room = file.reserve();
           bytes.copy(room, bytes.size());
-          file.endLaidOut(room + bytes.size());
+          file.commit(room + bytes.size(), 0);
         }
       } catch (const RunError&) {
       }
@@ -390,6 +389,19 @@ TEST(PrintChannelTest, FileBlocksWhereverTheBlockStands) {
     file.flush();
     EXPECT_EQ(sink.bytes, expected + held);
   }
+}
+
+// Bytes laid out past the room a file reserves have overwritten what lies
+// behind the channel's block: the program stops rather than write them.
+TEST(PrintChannelDeathTest, ACommitPastTheReservedRoomStopsTheProgram) {
+  MemorySink sink;
+  PrintChannel file = PrintChannel::File(sink);
+  char* room = file.reserve();
+  std::fill_n(room, PrintChannel::kLaidOutSize, 'x');
+  file.commit(room + PrintChannel::kLaidOutSize, 0);
+  EXPECT_EQ(sink.writes.size(), 2u);
+  room = file.reserve();
+  EXPECT_DEATH(file.commit(room + PrintChannel::kLaidOutSize + 1, 0), "");
 }
 
 TEST(PrintChannelTest, CharacterDeviceFileGetsEveryStatementAtItsEnd) {

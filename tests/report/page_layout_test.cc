@@ -91,7 +91,7 @@ TEST(PageLayoutTest, HeaderOnAFileIsTheHeaderItemByItem) {
       PrintPageHeader(page, channel);
       EXPECT_EQ(page.lineCount, 6);
     }
-    const int column = channel.column;
+    const int column = channel.column();
     channel.printText("after");
     channel.flush();
     return Written{sink.bytes, sink.writes, column};

@@ -107,14 +107,16 @@ TEST_F(ConsoleProgressTest, CounterGivesTheBytesAndWritesOfItsItems) {
       MemorySink shown;
       PrintChannel byItems = PrintChannel::Console(expected, smartTerminal);
       PrintChannel counted = PrintChannel::Console(shown, smartTerminal);
-      byItems.column = startColumn;
-      counted.column = startColumn;
+      for (PrintChannel* channel : {&byItems, &counted}) {
+        channel->printText(std::string(startColumn, '.'));
+        channel->endStatement();
+      }
       ConsoleProgress progress(counted);
       for (const auto& c : cases) {
         for (std::int32_t n = c.first; n <= c.last; ++n) {
           CounterByItems(byItems, n);
           progress.recordRead(n);
-          ASSERT_EQ(counted.column, byItems.column) << n;
+          ASSERT_EQ(counted.column(), byItems.column()) << n;
         }
       }
       EXPECT_EQ(shown.bytes, expected.bytes);
@@ -145,7 +147,7 @@ TEST_F(ConsoleProgressTest, LeavesThePassLineOpenOnTheConsole) {
     }
     StepBackSort(index, progress);
     EXPECT_EQ(output.bytes, "Sort Pass Number 1 ");
-    EXPECT_EQ(redirected.column, 19);
+    EXPECT_EQ(redirected.column(), 19);
   }
 }
 
@@ -155,7 +157,7 @@ TEST_F(ConsoleProgressTest, StartsThePassLineAtColumnOneOnATerminal) {
   terminal.printText("Sort of file begining");
   StepBackSort(index, progress);
   EXPECT_EQ(sink.bytes, "Sort of file begining\rSort Pass Number 1 ");
-  EXPECT_EQ(terminal.column, 19);
+  EXPECT_EQ(terminal.column(), 19);
 }
 
 // The pass line is a print statement of its own: a pending abort ends the
