@@ -86,6 +86,31 @@ bool MoreOfTheStroke(int fd) {
   }
 }
 
+// Waits until the terminal has a byte to read; false when a termination
+// signal ends the wait. Signals are held from the look at the flag until
+// the poll lets them in, so one that comes just before the poll still cuts
+// it short rather than leaving the wait blocked for a key.
+bool KeyArrives(int fd) {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  for (;;) {
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    int got = 0;
+    int error = 0;
+    if (!gKeyWaitEnding) {
+      pollfd ready{fd, POLLIN, 0};
+      got = ppoll(&ready, 1, nullptr, &previous);
+      error = errno;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (gKeyWaitEnding) return false;
+    // Input, end of input or a terminal gone: the read tells which.
+    if (got > 0) return true;
+    if (error != EINTR) return true;
+  }
+}
+
 // The next byte of a key stroke, if one comes in time.
 bool ReadMoreOfTheStroke(int fd, unsigned char& byte) {
   if (!MoreOfTheStroke(fd)) return false;
@@ -242,6 +267,7 @@ void PosixConsole::readOneStroke() {
   keyWaitModes_->change(raw);
 
   for (;;) {
+    if (!KeyArrives(inputFd_)) return;
     unsigned char key;
     const ssize_t got = read(inputFd_, &key, 1);
     if (got == 1) {
