@@ -35,6 +35,17 @@ std::string ShownPath(std::string_view name, const std::string& home) {
   return home.ends_with('/') ? home + shown : home + "/" + shown;
 }
 
+// Whether `guard` refuses the file `opened`.
+bool Refuses(const BoardFileGuard& guard,
+             const std::optional<FileIdentity>& opened) {
+  try {
+    guard.checkOpened(opened);
+    return false;
+  } catch (const RunError&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 DosFileSystem::DosFileSystem(HostDirectory& host, EnvironmentLookup environment,
@@ -150,6 +161,40 @@ void DosFileSystem::protectBoardFiles(std::string_view systemDataFile,
   boardFiles_ = {std::string(systemDataFile), std::string(userFile)};
   if (openedSystemDataName_ != systemDataFile) openedSystemData_.reset();
   userFileFolder_ = BoardFolder::Find(host_, userFile, environment_);
+}
+
+std::optional<std::string> DosFileSystem::boardFileOnStandardOutput() {
+  if (boardFiles_.empty()) return std::nullopt;
+  const std::optional<FileIdentity> output = host_.standardOutputIdentity();
+  if (!output || !Refuses(boardFileGuard(), output)) return std::nullopt;
+  // Named where the host finds it; a board file that its name no longer
+  // leads to is named as the run opened it.
+  for (const std::string& name : boardFiles_) {
+    std::optional<HostPath> found;
+    try {
+      const Located located = locate(name);
+      if (located.device == DosDevice::kNone) found = located.path;
+    } catch (const RunError&) {
+    }
+    if (found && found->exists &&
+        Refuses(BoardFileGuard({GuardedFileAt(host_, found->path, true)}),
+                output)) {
+      return found->path;
+    }
+  }
+  const bool systemData =
+      openedSystemData_ &&
+      Refuses(BoardFileGuard({{openedSystemData_, std::nullopt, ""}}), output);
+  return systemData ? openedSystemDataName_ : boardFiles_.back();
+}
+
+std::unique_ptr<RandomAccessFile> DosFileSystem::findSystemDataFile(
+    std::string_view name) {
+  try {
+    return openReadOnly(name).file;
+  } catch (const RunError&) {
+    return nullptr;
+  }
 }
 
 BoardFileGuard DosFileSystem::boardFileGuard() const {

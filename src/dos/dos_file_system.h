@@ -36,6 +36,9 @@ class DosFileSystem : public FileSystem {
   void checkPrinterSettings() override;
   void protectBoardFiles(std::string_view systemDataFile,
                          std::string_view userFile) override;
+  std::optional<std::string> boardFileOnStandardOutput() override;
+  std::unique_ptr<RandomAccessFile> findSystemDataFile(
+      std::string_view name) override;
 
   std::unique_ptr<RandomAccessFile> openSystemDataFile(
       std::string_view name) override;

@@ -32,6 +32,13 @@ class ConsoleDevice {
   // failure to write it is dropped.
   virtual void writeDiagnostic(std::string_view /*line*/) {}
 
+  // What output() is given may be held back until the run knows that
+  // standard output is none of the board's files: releaseOutput() lets it
+  // through, discardOutput() drops it and everything after. A console that
+  // holds nothing back has nothing to do.
+  virtual void releaseOutput() {}
+  virtual void discardOutput() {}
+
   // Decided once, when the device is made.
   virtual bool outputIsTerminal() const = 0;
   virtual bool inputIsTerminal() const = 0;

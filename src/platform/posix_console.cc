@@ -126,9 +126,12 @@ PosixConsole::PosixConsole(int inputFd)
       standardOutput_(std::make_unique<StandardOutputSink>()),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       inputIsTerminal_(isatty(inputFd) == 1) {
+  held_ = std::make_unique<HeldSink>(*standardOutput_);
+  // A terminal is never a board file.
+  if (outputIsTerminal_) held_->release();
   output_ = std::make_unique<GatheringSink>(
-      *standardOutput_, outputIsTerminal_ ? GatheringSink::Delivery::kByTime
-                                          : GatheringSink::Delivery::kWhenFull);
+      *held_, outputIsTerminal_ ? GatheringSink::Delivery::kByTime
+                                : GatheringSink::Delivery::kWhenFull);
 }
 
 PosixConsole::~PosixConsole() {

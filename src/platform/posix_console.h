@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/console_device.h"
+#include "platform/held_sink.h"
 #include "platform/signal_dispositions.h"
 #include "platform/terminal_modes.h"
 
@@ -36,6 +37,8 @@ class PosixConsole : public ConsoleDevice {
   ByteSink& output() override;
   std::string writeText(std::string_view text) override;
   void writeDiagnostic(std::string_view line) override;
+  void releaseOutput() override { held_->release(); }
+  void discardOutput() override { held_->discard(); }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool inputIsTerminal() const override { return inputIsTerminal_; }
 
@@ -63,6 +66,7 @@ class PosixConsole : public ConsoleDevice {
 
   int inputFd_;
   std::unique_ptr<ByteSink> standardOutput_;
+  std::unique_ptr<HeldSink> held_;
   // What output() gives: standard output, gathered.
   std::unique_ptr<ByteSink> output_;
   bool outputIsTerminal_;
