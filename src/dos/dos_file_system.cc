@@ -1,5 +1,6 @@
 #include "dos/dos_file_system.h"
 
+#include <cerrno>
 #include <string>
 
 #include "dos/dos_name.h"
@@ -104,6 +105,21 @@ std::unique_ptr<RandomAccessFile> DosFileSystem::openBoardFile(
 }
 
 std::unique_ptr<ByteSink> DosFileSystem::openOutput(std::string_view name) {
+  try {
+    return openOutputNamed(name);
+  } catch (const RunError& error) {
+    // The name is looked up in its folders before the file is opened; with
+    // no handle free for them, it is the opening of an output that found
+    // none.
+    if (error.hostError == EMFILE || error.hostError == ENFILE) {
+      ThrowHostError(HostOperation::kOpenOutput, error.hostError);
+    }
+    throw;
+  }
+}
+
+std::unique_ptr<ByteSink> DosFileSystem::openOutputNamed(
+    std::string_view name) {
   const Located located = locate(name);
   switch (located.device) {
     case DosDevice::kPrinter:

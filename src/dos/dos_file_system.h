@@ -64,6 +64,9 @@ class DosFileSystem : public FileSystem {
   };
   Located locate(std::string_view name) const;
 
+  // openOutput, with the host's faults as the look-up meets them.
+  std::unique_ptr<ByteSink> openOutputNamed(std::string_view name);
+
   // The two board files are opened alike; the system data file is
   // remembered as it was opened, and taken as opened when it grants
   // writing alone; the user file is opened in its held folder once the

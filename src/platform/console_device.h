@@ -43,8 +43,9 @@ class ConsoleDevice {
   virtual bool outputIsTerminal() const = 0;
   virtual bool inputIsTerminal() const = 0;
 
-  // From here on Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the pending
-  // process abort mark (ProcessAbortMark); SIGPIPE is ignored.
+  // From here on Ctrl-C (SIGINT), SIGTERM, SIGHUP and every other signal
+  // that would end the process only set the pending process abort mark
+  // (ProcessAbortMark); SIGPIPE is ignored.
   virtual void armAbortKeys() = 0;
 
   // Called before the prompt of the key wait is shown: from then on Ctrl-C

@@ -7,18 +7,17 @@
 #include <array>
 
 #include "platform/abort_signal.h"
+#include "platform/signal_dispositions.h"
 
 namespace rollcall {
 namespace {
-
-constexpr std::array<int, 3> kAbortSignals = {SIGINT, SIGTERM, SIGHUP};
 
 void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
 
 }  // namespace
 
 void MarkAbortSignals() {
-  for (int signal : kAbortSignals) {
+  for (const int signal : EndingSignals()) {
     struct sigaction found {};
     ::sigaction(signal, nullptr, &found);
     if (found.sa_handler == SIG_IGN) continue;

@@ -42,14 +42,15 @@ class PosixConsole : public ConsoleDevice {
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool inputIsTerminal() const override { return inputIsTerminal_; }
 
-  // Handlers for SIGINT, SIGTERM and SIGHUP that only mark the abort; they
+  // Handlers for SIGINT, SIGTERM, SIGHUP and every other signal that would
+  // end the process (EndingSignals) that only mark the abort; they
   // do not restart system calls, so a blocking read or write returns at
   // once with the abort pending. SIGPIPE is ignored: a closed pipe on
   // standard output is a dropped write, not the end of the run.
   void armAbortKeys() override;
 
   // From here to the end of the key wait, SIGINT and Ctrl-C end nothing,
-  // SIGTERM and SIGHUP end the wait, and typed keys are not shown; for a
+  // the other ending signals end the wait, and typed keys are not shown; for a
   // wait that is not under way yet, as its prompt is shown.
   void prepareKeyWait() override;
 
@@ -76,6 +77,7 @@ class PosixConsole : public ConsoleDevice {
   // terminal's modes from before echo was turned off.
   std::optional<SavedTerminalModes> armedModes_;
   std::optional<SavedSignalDispositions> armedSignals_;
+  std::optional<SavedSignalDispositions> armedPipeSignal_;
   // What the key wait changed, from the prompt to the key, put back when
   // the wait ends: the terminal's modes, then the signals' handlers.
   std::optional<SavedSignalDispositions> keyWaitSignals_;
