@@ -60,7 +60,8 @@ ExportOutput ExportOutput::File(const std::string& path, PathCheck check) {
   // Only a name that is not there is free to be taken: a file whose
   // status cannot be read may be a device, which a rename would replace.
   struct stat status;
-  const bool exists = ::stat(path.c_str(), &status) == 0;
+  const bool exists =
+      RetryInterrupted([&] { return ::stat(path.c_str(), &status); }) == 0;
   if (!exists && errno != ENOENT) throw RunError(HostFileMessage(path, errno));
   if (exists && !S_ISREG(status.st_mode)) {
     if (S_ISDIR(status.st_mode)) {
@@ -136,7 +137,8 @@ void ExportOutput::commit() {
   // fail, an allocation included, so the folder's name is made before.
   const std::string folderName = FolderOf(name_);
   LookForAbort();
-  if (::rename(newPath_.c_str(), name_.c_str()) != 0) {
+  if (RetryInterrupted(
+          [&] { return ::rename(newPath_.c_str(), name_.c_str()); }) != 0) {
     throw RunError(HostFileMessage(name_, errno));
   }
   committed_ = true;

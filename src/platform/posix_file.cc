@@ -32,7 +32,7 @@ void PosixFile::FreeBytes::operator()(char* bytes) const {
 
 std::int64_t PosixFile::length() {
   struct stat status;
-  if (::fstat(fd_.get(), &status) != 0) {
+  if (RetryInterrupted([&] { return ::fstat(fd_.get(), &status); }) != 0) {
     ThrowHostError(HostOperation::kReadFile, errno);
   }
   return std::int64_t{status.st_size};
@@ -69,8 +69,8 @@ void PosixFile::releaseAhead() {
 
 bool PosixFile::mapAhead(std::size_t size) {
   struct stat status;
-  if (::fstat(fd_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size <= 0) {
+  if (RetryInterrupted([&] { return ::fstat(fd_.get(), &status); }) != 0 ||
+      !S_ISREG(status.st_mode) || status.st_size <= 0) {
     return false;
   }
   // Only what the file holds now: a read of bytes past its end is a read
