@@ -182,7 +182,15 @@ void DosFileSystem::protectBoardFiles(std::string_view systemDataFile,
 std::optional<std::string> DosFileSystem::boardFileOnStandardOutput() {
   if (boardFiles_.empty()) return std::nullopt;
   const std::optional<FileIdentity> output = host_.standardOutputIdentity();
-  if (!output || !Refuses(boardFileGuard(), output)) return std::nullopt;
+  if (!output) return std::nullopt;
+  try {
+    if (!Refuses(boardFileGuard(), output)) return std::nullopt;
+  } catch (const RunError&) {
+    // The user file's folder could not be looked into (no free handle, a
+    // fault of the disk). The run meets the same fault where it opens the
+    // report or the user file, and ends there.
+    return std::nullopt;
+  }
   // Named where the host finds it; a board file that its name no longer
   // leads to is named as the run opened it.
   for (const std::string& name : boardFiles_) {
