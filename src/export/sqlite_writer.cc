@@ -74,9 +74,14 @@ void SqliteWriter::fail() {
   // The library's message may name a consequence ("attempt to write a
   // readonly database" after the file could not be opened for writing);
   // the host's error that caused it is the fault to be mended.
-  if (const int error = sqlite3_system_errno(db_); error != 0) {
-    message += std::string(" (") + std::strerror(error) + ")";
+  int error = sqlite3_system_errno(db_);
+  // The library takes the host's error when it reports the failure, by
+  // when a later call may have replaced it; the file keeps the error of
+  // its last failed write (a file-size limit: EFBIG).
+  if (error == 0) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
   }
+  if (error != 0) message += std::string(" (") + std::strerror(error) + ")";
   throw RunError(message);
 }
 

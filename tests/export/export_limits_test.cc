@@ -122,12 +122,11 @@ TEST_F(ExportLimitsTest, AFileSizeLimitIsAFailedWrite) {
           RunWithLimit(format, "ulimit -f " + std::to_string(blocks));
       if (!CheckEnding(format, run, whole)) continue;
       ++failed;
-      // The text formats say it in the host's words; the database library
-      // names its own failure.
-      if (std::string(format.name) != "sqlite") {
-        EXPECT_TRUE(run.messages.ends_with(": File too large\n"))
-            << run.messages;
-      }
+      // In the host's words; the database library's message names it
+      // beside its own.
+      EXPECT_TRUE(run.messages.ends_with(": File too large\n") ||
+                  run.messages.ends_with(" (File too large)\n"))
+          << run.messages;
     }
     EXPECT_GT(failed, 0);
   }
