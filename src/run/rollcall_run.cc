@@ -209,6 +209,9 @@ class Run {
 
     step_ = RunStep::kClosingReport;
     closeReport();
+    // The last step boundary: a signal that came while the printer
+    // finished still ends the run as it asks.
+    LookForAbort();
   }
 
   // So far nothing has been written, so the console starts afresh in the

@@ -124,21 +124,24 @@ TEST(HostLimitsTest, NoFreeHandleForTheReportIsTooManyFiles) {
   EXPECT_FALSE(fs::exists(dir / "R.LST"));
 }
 
-// The processes whose command line holds `marker`; one that ends while its
-// entry is read is gone, not an error.
+// The processes whose command line holds `marker`. A process that ends
+// while its entry is read is gone, not an error.
 std::vector<std::string> ProcessesMarked(const std::string& marker) {
   std::vector<std::string> found;
   std::error_code error;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator("/proc", error)) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), {});
-    if (!in.good() && line.empty()) continue;
+  fs::directory_iterator entry("/proc", error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    std::string line;
+    try {
+      line = board::ReadFile(entry->path() / "cmdline");
+    } catch (const std::exception&) {
+      continue;
+    }
     for (char& c : line) {
       if (c == '\0') c = ' ';
     }
     if (Contains(line, marker)) {
-      found.push_back(entry.path().filename().string() + ": " + line);
+      found.push_back(entry->path().filename().string() + ": " + line);
     }
   }
   return found;
