@@ -226,9 +226,20 @@ TEST(HostEdgesTest, SignalsIgnoredAtTheStartStayIgnored) {
 
 // Whether process `pid` is still there: a zombie that nobody collects has
 // ended.
+// A process's entry under /proc goes when the process is collected, even
+// while it is read: what cannot be read is empty.
+std::string ReadProcessEntry(const fs::path& path) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const std::string text =
+      ReadProcessEntry("/proc/" + std::to_string(pid) + "/stat");
   if (text.empty()) return false;
   const std::size_t close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() &&
@@ -310,8 +321,7 @@ std::vector<std::string> ProcessesMarked(const std::string& marker) {
   std::error_code error;
   for (const fs::directory_entry& entry :
        fs::directory_iterator("/proc", error)) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), {});
+    std::string line = ReadProcessEntry(entry.path() / "cmdline");
     std::replace(line.begin(), line.end(), '\0', ' ');
     if (Contains(line, marker)) {
       found.push_back(entry.path().filename().string() + ": " + line);
