@@ -180,9 +180,16 @@ void DosFileSystem::protectBoardFiles(std::string_view systemDataFile,
 }
 
 std::optional<std::string> DosFileSystem::boardFileOnStandardOutput() {
-  if (boardFiles_.empty()) return std::nullopt;
-  const std::optional<FileIdentity> output = host_.standardOutputIdentity();
-  if (!output) return std::nullopt;
+  return boardFileThatIs(host_.standardOutputIdentity());
+}
+
+std::optional<std::string> DosFileSystem::boardFileOnStandardError() {
+  return boardFileThatIs(host_.standardErrorIdentity());
+}
+
+std::optional<std::string> DosFileSystem::boardFileThatIs(
+    const std::optional<FileIdentity>& output) {
+  if (boardFiles_.empty() || !output) return std::nullopt;
   try {
     if (!Refuses(boardFileGuard(), output)) return std::nullopt;
   } catch (const RunError&) {

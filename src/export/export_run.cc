@@ -25,7 +25,12 @@ namespace {
 
 constexpr const char* kProgram = "rollcall-export";
 
+// Standard error is open on one of the board's files, which no message may
+// land on either.
+bool gStandardErrorOnBoardFile = false;
+
 void Complain(const std::string& message) {
+  if (gStandardErrorOnBoardFile) return;
   WriteStandardError(std::string(kProgram) + ": " + message + "\n");
 }
 
@@ -81,6 +86,11 @@ int Export(const ExportOptions& options) {
   const BoardFileGuard guard(
       {GuardedFileAt(host, system.path.path, system.path.exists),
        GuardedFileAt(host, users.path.path, users.path.exists)});
+  try {
+    guard.checkOpened(host.standardErrorIdentity());
+  } catch (const RunError&) {
+    gStandardErrorOnBoardFile = true;
+  }
   ExportOutput output =
       options.output == "-"
           ? ExportOutput::StandardOutput(

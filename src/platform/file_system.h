@@ -39,6 +39,11 @@ class FileSystem {
     return std::nullopt;
   }
 
+  // The same for standard error.
+  virtual std::optional<std::string> boardFileOnStandardError() {
+    return std::nullopt;
+  }
+
   // The system data file when it is there, read only: never created. Null
   // when it is not there or cannot be opened. For a run that ends before it
   // has read the board, to learn which files it would have read.

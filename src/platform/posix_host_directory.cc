@@ -313,6 +313,10 @@ std::optional<FileIdentity> PosixHostDirectory::standardOutputIdentity() {
   return IdentityOfOpen(STDOUT_FILENO);
 }
 
+std::optional<FileIdentity> PosixHostDirectory::standardErrorIdentity() {
+  return IdentityOfOpen(STDERR_FILENO);
+}
+
 std::unique_ptr<ByteSink> PosixHostDirectory::openStandardOutput() {
   return std::make_unique<StandardOutputSink>(
       StandardOutputSink::Failures::kReported);

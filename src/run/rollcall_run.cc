@@ -271,6 +271,8 @@ class Run {
   int refuseStandardOutput(const std::string& boardFile) noexcept {
     device_.discardOutput();
     try {
+      // Not even the line that says so lands on a board file.
+      if (fileSystem_.boardFileOnStandardError()) return kExitFatalError;
       device_.writeDiagnostic(
           "rollcall: standard output: Permission denied (the board file " +
           ShownHostPath(boardFile) + ")\n");

@@ -280,6 +280,9 @@ TEST(BoardAliasTest, StandardOutputOnABoardFileIsNeverWritten) {
     const char* redirection;
     const char* boardFile;  // as the refusal names it
     bool emptiedByTheShell;
+    // Standard error is on the board file too: not even the refusal is
+    // written.
+    bool silent = false;
   } cases[] = {
       {"1<>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", false},
       {">>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", false},
@@ -291,6 +294,8 @@ TEST(BoardAliasTest, StandardOutputOnABoardFileIsNeverWritten) {
       {"3<PXSYSDAT.SYS 1<>/dev/fd/3", "PXSYSDAT.SYS", false},
       {">>HARD.LNK", "Users/PXUSERS.DAT", false},
       {">>SOFT.LNK", "PXSYSDAT.SYS", false},
+      {">>Users/PXUSERS.DAT 2>&1", "Users/PXUSERS.DAT", false, true},
+      {"1<>PXSYSDAT.SYS 2>>SOFT.LNK", "PXSYSDAT.SYS", false, true},
   };
   struct Target {
     const char* arguments;
@@ -326,9 +331,10 @@ TEST(BoardAliasTest, StandardOutputOnABoardFileIsNeverWritten) {
           options);
       EXPECT_EQ(result.exitStatus, 1);
       EXPECT_EQ(result.output,
-                std::string("rollcall: standard output: Permission denied "
-                            "(the board file ./") +
-                    c.boardFile + ")\n");
+                c.silent ? std::string()
+                         : std::string("rollcall: standard output: Permission "
+                                       "denied (the board file ./") +
+                               c.boardFile + ")\n");
       std::map<std::string, std::string> after = FilesUnder(dir.path());
       if (c.emptiedByTheShell) {
         // The shell emptied it before the run began; the run left it so.
