@@ -98,6 +98,10 @@ TEST(HostLimitsTest, AFileSizeLimitIsAFullDisk) {
 }
 
 TEST(HostLimitsTest, NoFreeHandleForTheReportIsTooManyFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to "
+                  "check the program's memory";
+#endif
   ScopedTempDir dir;
   WriteBoard(dir.path(), 3);
   // Standard input, output and error, and the user file's folder, held
