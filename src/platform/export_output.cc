@@ -104,6 +104,9 @@ ExportOutput::~ExportOutput() {
 
 void ExportOutput::write(std::string_view bytes) {
   while (!bytes.empty()) {
+    // A signal that came between two writes has no write to cut short: a
+    // pipe that is not read would hold the next one for good.
+    LookForAbort();
     const ssize_t written = RetryInterrupted(
         [&] { return ::write(writeFd_, bytes.data(), bytes.size()); });
     if (written < 0) throw RunError(HostFileMessage(name_, errno));

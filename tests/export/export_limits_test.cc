@@ -4,15 +4,23 @@
 // and nothing new left; never by a signal (SIGXFSZ, or the abort of an
 // exception that could not be thrown).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/board_builder.h"
+#include "board/generated_users.h"
 #include "board/sample_users.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -164,6 +172,71 @@ TEST_F(ExportLimitsTest, AMemoryLimitEndsWithAMessageOrWorks) {
     }
     EXPECT_GT(failed, 0) << "no limit ran the export out of memory";
     EXPECT_GT(worked, 0) << "no limit let the export work";
+  }
+}
+
+// A signal whose default would end the process ends the export as SIGTERM
+// does (128 + n), whatever it was doing; one ignored at the start stays
+// ignored. The output is a pipe that the test stops reading, so the export
+// is surely under way, and waits in a write, when the signal comes.
+TEST(ExportSignalsTest, EveryEndingSignalEndsTheExport) {
+  ScopedTempDir dir;
+  board::WriteBoard(dir / "board",
+                    board::GeneratedUsers(3000, board::NameOrder::kScattered));
+  const fs::path pipe = dir / "out.pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    int signal;
+    bool ignoredAtStart;
+  };
+  for (const Case c :
+       {Case{SIGUSR1, false}, Case{SIGUSR2, false}, Case{SIGALRM, false},
+        Case{SIGVTALRM, false}, Case{SIGPROF, false}, Case{SIGXCPU, false},
+        Case{SIGQUIT, false}, Case{SIGRTMIN + 3, false}, Case{SIGUSR1, true}}) {
+    SCOPED_TRACE(std::to_string(c.signal) +
+                 (c.ignoredAtStart ? " ignored" : ""));
+    int reader = -1;
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    options.whileRunning = [&](int pid, const fs::path&) {
+      reader = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+      char first = 0;
+      if (reader < 0 || ::read(reader, &first, 1) != 1) return;
+      // Sent again until the export has ended: one that comes just before
+      // a write begins finds no write to cut short.
+      if (!c.ignoredAtStart) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        siginfo_t ended{};
+        do {
+          ::kill(pid, c.signal);
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          ended.si_pid = 0;
+        } while (::waitid(P_PID, static_cast<id_t>(pid), &ended,
+                          WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                 ended.si_pid == 0 &&
+                 std::chrono::steady_clock::now() < deadline);
+        return;
+      }
+      // Ignored: the export goes on to its end, read whole.
+      ::kill(pid, c.signal);
+      char bytes[4096];
+      while (::read(reader, bytes, sizeof bytes) > 0) {
+      }
+    };
+    const std::string trap =
+        c.ignoredAtStart ? "trap '' " + std::to_string(c.signal) + "; " : "";
+    const ProcessResult result = RunProcess(
+        "/bin/sh",
+        {"-c", trap + "exec \"$0\" -b board -o out.pipe", EXPORT_BINARY},
+        options);
+    if (reader >= 0) ::close(reader);
+    if (c.ignoredAtStart) {
+      EXPECT_EQ(result.exitStatus, 0) << result.output;
+    } else {
+      EXPECT_EQ(result.exitStatus, 128 + c.signal) << result.output;
+      EXPECT_EQ(result.output, "rollcall-export: interrupted\n");
+    }
   }
 }
 
