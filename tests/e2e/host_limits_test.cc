@@ -167,9 +167,17 @@ TEST(HostLimitsTest, EveryEndingSignalEndsTheRunWithItsPrinterCommand) {
   // A sleep of its own length marks the command's child, which it leaves
   // running; the command goes on only once the signal has been sent.
   const std::string marker = "60.0" + std::to_string(::getpid());
-  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                           SIGXCPU, SIGQUIT, SIGRTMIN + 2}) {
-    SCOPED_TRACE(signal);
+  struct Case {
+    int signal;
+    bool ignoredAtStart;  // then the run goes on to its end
+  };
+  for (const Case c :
+       {Case{SIGUSR1, false}, Case{SIGUSR2, false}, Case{SIGALRM, false},
+        Case{SIGVTALRM, false}, Case{SIGPROF, false}, Case{SIGXCPU, false},
+        Case{SIGQUIT, false}, Case{SIGRTMIN + 2, false}, Case{SIGUSR1, true},
+        Case{SIGALRM, true}}) {
+    const int signal = c.signal;
+    SCOPED_TRACE(std::to_string(signal) + (c.ignoredAtStart ? " ignored" : ""));
     for (const char* name : {"started", "sent", "PRINTED"}) {
       fs::remove(dir / name);
     }
@@ -185,8 +193,12 @@ TEST(HostLimitsTest, EveryEndingSignalEndsTheRunWithItsPrinterCommand) {
       kill(pid, signal);
       board::WriteFile(dir / "sent", "");
     };
-    const ProcessResult result = RunProcess(ROLLCALL_BINARY, {"/P:0"}, options);
-    EXPECT_EQ(result.exitStatus, 128 + signal) << result.output;
+    const std::string trap =
+        c.ignoredAtStart ? "trap '' " + std::to_string(signal) + "; " : "";
+    const ProcessResult result = RunProcess(
+        "/bin/sh", {"-c", trap + "exec \"$0\" /P:0", ROLLCALL_BINARY}, options);
+    EXPECT_EQ(result.exitStatus, c.ignoredAtStart ? 0 : 128 + signal)
+        << result.output;
     EXPECT_TRUE(fs::exists(dir / "PRINTED"));
     EXPECT_EQ(ProcessesMarked(marker), std::vector<std::string>{});
   }
