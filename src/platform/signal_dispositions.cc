@@ -37,9 +37,6 @@ void IgnoreSignal(int signal) {
   sigaction(signal, &ignore, nullptr);
 }
 
-}  // namespace rollcall
-
-namespace rollcall {
 namespace {
 
 // Filled once, without memory from the allocator: it is asked for at the

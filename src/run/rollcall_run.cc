@@ -231,9 +231,8 @@ class Run {
   }
 
   // Nothing of the console reaches standard output before it is known to
-  // be none of the board's files.
-  // A look-up that fails here ends the run with its error, and the ending
-  // looks again.
+  // be none of the board's files. Should the check itself fail (no memory),
+  // the ending checks again.
   void checkStandardOutput() {
     std::optional<std::string> boardFile =
         fileSystem_.boardFileOnStandardOutput();
