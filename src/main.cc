@@ -8,12 +8,14 @@
 #include "platform/memory_reserve.h"
 #include "platform/posix_console.h"
 #include "platform/posix_host_directory.h"
+#include "platform/signal_dispositions.h"
 #include "platform/standard_descriptors.h"
 #include "platform/standard_output_sink.h"
 #include "run/rollcall_run.h"
 
 int main(int argc, char** argv) {
   rollcall::OpenClosedStandardDescriptors();
+  rollcall::IgnoreFileSizeSignal();
   rollcall::StandardOutputSink standardOutput;
   if (!rollcall::HoldMemoryReserve()) {
     return rollcall::EndWithoutMemory(standardOutput);

@@ -1,5 +1,6 @@
 #include "dos/dos_file_system.h"
 
+#include <cerrno>
 #include <string>
 
 #include "dos/dos_name.h"
@@ -33,6 +34,17 @@ std::string ShownPath(std::string_view name, const std::string& home) {
   }
   if (shown.starts_with('/')) return shown;
   return home.ends_with('/') ? home + shown : home + "/" + shown;
+}
+
+// Whether `guard` refuses the file `opened`.
+bool Refuses(const BoardFileGuard& guard,
+             const std::optional<FileIdentity>& opened) {
+  try {
+    guard.checkOpened(opened);
+    return false;
+  } catch (const RunError&) {
+    return true;
+  }
 }
 
 }  // namespace
@@ -94,6 +106,21 @@ std::unique_ptr<RandomAccessFile> DosFileSystem::openBoardFile(
 }
 
 std::unique_ptr<ByteSink> DosFileSystem::openOutput(std::string_view name) {
+  try {
+    return openOutputNamed(name);
+  } catch (const RunError& error) {
+    // The name is looked up in its folders before the file is opened; with
+    // no handle free for them, it is the opening of an output that found
+    // none.
+    if (error.hostError == EMFILE || error.hostError == ENFILE) {
+      ThrowHostError(HostOperation::kOpenOutput, error.hostError);
+    }
+    throw;
+  }
+}
+
+std::unique_ptr<ByteSink> DosFileSystem::openOutputNamed(
+    std::string_view name) {
   const Located located = locate(name);
   switch (located.device) {
     case DosDevice::kPrinter:
@@ -151,6 +178,55 @@ void DosFileSystem::protectBoardFiles(std::string_view systemDataFile,
   boardFiles_ = {std::string(systemDataFile), std::string(userFile)};
   if (openedSystemDataName_ != systemDataFile) openedSystemData_.reset();
   userFileFolder_ = BoardFolder::Find(host_, userFile, environment_);
+}
+
+std::optional<std::string> DosFileSystem::boardFileOnStandardOutput() {
+  return boardFileThatIs(host_.standardOutputIdentity());
+}
+
+std::optional<std::string> DosFileSystem::boardFileOnStandardError() {
+  return boardFileThatIs(host_.standardErrorIdentity());
+}
+
+std::optional<std::string> DosFileSystem::boardFileThatIs(
+    const std::optional<FileIdentity>& output) {
+  if (boardFiles_.empty() || !output) return std::nullopt;
+  try {
+    if (!Refuses(boardFileGuard(), output)) return std::nullopt;
+  } catch (const RunError&) {
+    // The user file's folder could not be looked into (no free handle, a
+    // fault of the disk). The run meets the same fault where it opens the
+    // report or the user file, and ends there.
+    return std::nullopt;
+  }
+  // Named where the host finds it; a board file that its name no longer
+  // leads to is named as the run opened it.
+  for (const std::string& name : boardFiles_) {
+    std::optional<HostPath> found;
+    try {
+      const Located located = locate(name);
+      if (located.device == DosDevice::kNone) found = located.path;
+    } catch (const RunError&) {
+    }
+    if (found && found->exists &&
+        Refuses(BoardFileGuard({GuardedFileAt(host_, found->path, true)}),
+                output)) {
+      return found->path;
+    }
+  }
+  const bool systemData =
+      openedSystemData_ &&
+      Refuses(BoardFileGuard({{openedSystemData_, std::nullopt, ""}}), output);
+  return systemData ? openedSystemDataName_ : boardFiles_.back();
+}
+
+std::unique_ptr<RandomAccessFile> DosFileSystem::findSystemDataFile(
+    std::string_view name) {
+  try {
+    return openReadOnly(name).file;
+  } catch (const RunError&) {
+    return nullptr;
+  }
 }
 
 BoardFileGuard DosFileSystem::boardFileGuard() const {

@@ -36,6 +36,10 @@ class DosFileSystem : public FileSystem {
   void checkPrinterSettings() override;
   void protectBoardFiles(std::string_view systemDataFile,
                          std::string_view userFile) override;
+  std::optional<std::string> boardFileOnStandardOutput() override;
+  std::optional<std::string> boardFileOnStandardError() override;
+  std::unique_ptr<RandomAccessFile> findSystemDataFile(
+      std::string_view name) override;
 
   std::unique_ptr<RandomAccessFile> openSystemDataFile(
       std::string_view name) override;
@@ -61,6 +65,13 @@ class DosFileSystem : public FileSystem {
     HostPath path;
   };
   Located locate(std::string_view name) const;
+
+  // The board file that `opened` is, named as the host finds it.
+  std::optional<std::string> boardFileThatIs(
+      const std::optional<FileIdentity>& opened);
+
+  // openOutput, with the host's faults as the look-up meets them.
+  std::unique_ptr<ByteSink> openOutputNamed(std::string_view name);
 
   // The two board files are opened alike; the system data file is
   // remembered as it was opened, and taken as opened when it grants

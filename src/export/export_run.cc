@@ -31,7 +31,12 @@ namespace {
 
 constexpr const char* kProgram = "rollcall-export";
 
+// Standard error is open on one of the board's files, which no message may
+// land on either.
+bool gStandardErrorOnBoardFile = false;
+
 void Complain(const std::string& message) {
+  if (gStandardErrorOnBoardFile) return;
   WriteStandardError(std::string(kProgram) + ": " + message + "\n");
 }
 
@@ -143,6 +148,11 @@ int Export(const ExportOptions& options) {
   const BoardFileGuard guard(
       {GuardedFileAt(host, system.path.path, system.path.exists),
        GuardedFileAt(host, users.path.path, users.path.exists)});
+  try {
+    guard.checkOpened(host.standardErrorIdentity());
+  } catch (const RunError&) {
+    gStandardErrorOnBoardFile = true;
+  }
   ExportOutput output = OpenExportOutput(options.output, guard);
   std::unique_ptr<RowWriter> writer;
   switch (options.format) {

@@ -43,7 +43,9 @@ int PathAsGiven(sqlite3_vfs*, const char* path, int size, char* full) {
 const char* PathAsGivenFiles() {
   static sqlite3_vfs files{};
   if (files.zName != nullptr) return files.zName;
-  const sqlite3_vfs* own = sqlite3_vfs_find(nullptr);
+  // Without file locks: the new file is the export's alone until it is
+  // named, and a lock that a signal cuts short would fail the export.
+  const sqlite3_vfs* own = sqlite3_vfs_find("unix-none");
   if (own == nullptr) return nullptr;
   files = *own;
   files.zName = "rollcall-path-as-given";
@@ -56,6 +58,8 @@ const char* PathAsGivenFiles() {
   files.xSetSystemCall(
       &files, "open",
       reinterpret_cast<sqlite3_syscall_ptr>(OpenFollowingWriterPath));
+  files.xSetSystemCall(&files, "fstat",
+                       reinterpret_cast<sqlite3_syscall_ptr>(FstatRetrying));
   return files.zName;
 }
 
@@ -107,9 +111,14 @@ void SqliteWriter::fail() {
   // The library's message may name a consequence ("attempt to write a
   // readonly database" after the file could not be opened for writing);
   // the host's error that caused it is the fault to be mended.
-  if (const int error = sqlite3_system_errno(db_); error != 0) {
-    message += std::string(" (") + std::strerror(error) + ")";
+  int error = sqlite3_system_errno(db_);
+  // The library takes the host's error when it reports the failure, by
+  // when a later call may have replaced it; the file keeps the error of
+  // its last failed write (a file-size limit: EFBIG).
+  if (error == 0) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
   }
+  if (error != 0) message += std::string(" (") + std::strerror(error) + ")";
   throw RunError(message);
 }
 

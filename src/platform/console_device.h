@@ -32,12 +32,20 @@ class ConsoleDevice {
   // failure to write it is dropped.
   virtual void writeDiagnostic(std::string_view /*line*/) {}
 
+  // What output() is given may be held back until the run knows that
+  // standard output is none of the board's files: releaseOutput() lets it
+  // through, discardOutput() drops it and everything after. A console that
+  // holds nothing back has nothing to do.
+  virtual void releaseOutput() {}
+  virtual void discardOutput() {}
+
   // Decided once, when the device is made.
   virtual bool outputIsTerminal() const = 0;
   virtual bool inputIsTerminal() const = 0;
 
-  // From here on Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the pending
-  // process abort mark (ProcessAbortMark); SIGPIPE is ignored.
+  // From here on Ctrl-C (SIGINT), SIGTERM, SIGHUP and every other signal
+  // that would end the process only set the pending process abort mark
+  // (ProcessAbortMark); SIGPIPE is ignored.
   virtual void armAbortKeys() = 0;
 
   // Called before the prompt of the key wait is shown: from then on Ctrl-C

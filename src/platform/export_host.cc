@@ -5,20 +5,20 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 
 #include "platform/abort_signal.h"
+#include "platform/signal_dispositions.h"
 
 namespace rollcall {
 namespace {
-
-constexpr std::array<int, 3> kAbortSignals = {SIGINT, SIGTERM, SIGHUP};
 
 void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
 
 }  // namespace
 
 void MarkAbortSignals() {
-  for (int signal : kAbortSignals) {
+  for (const int signal : EndingSignals()) {
     struct sigaction found = {};
     ::sigaction(signal, nullptr, &found);
     if (found.sa_handler == SIG_IGN) continue;
@@ -35,6 +35,9 @@ bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 void WriteStandardError(std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    // The one line that says why the export failed is not lost to a
+    // signal.
+    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(written));
   }

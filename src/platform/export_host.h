@@ -8,7 +8,8 @@ namespace rollcall {
 
 // The few host services of the export besides its files.
 
-// From now on SIGINT, SIGTERM and SIGHUP mark the process abort mark instead of
+// From now on SIGINT, SIGTERM, SIGHUP and every other signal that would end
+// the process (EndingSignals) mark the process abort mark instead of
 // ending the process, and a write they interrupt returns, so the export
 // leaves through its own clean-up. A signal ignored at start (nohup,
 // trap '') stays ignored.

@@ -63,7 +63,7 @@ std::string FollowLinks(const std::string& shown, std::string path) {
   for (int links = 0;; ++links) {
     if (DescriptorAlias(path)) return path;
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
+    if (RetryInterrupted([&] { return ::lstat(path.c_str(), &status); }) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return path;
       throw RunError(HostFileMessage(shown, errno));
     }
@@ -143,6 +143,10 @@ int OpenFollowingWriterPath(const char* path, int flags, int mode) {
   return ::open(path, flags, static_cast<mode_t>(mode));
 }
 
+int FstatRetrying(int fd, struct stat* status) {
+  return RetryInterrupted([&] { return ::fstat(fd, status); });
+}
+
 ExportOutput ExportOutput::StandardOutput(const OpenedFileCheck& check) {
   Checked("standard output",
           [&] { check([] { return IdentityOfOpen(STDOUT_FILENO); }); });
@@ -158,7 +162,8 @@ ExportOutput ExportOutput::File(const std::string& path, PlaceCheck check,
   output.name_ = path;
   const std::string target = FollowLinks(path, path);
   if (const std::optional<int> fd = DescriptorAlias(target)) {
-    if (::fcntl(*fd, F_GETFD) < 0) throw RunError(HostFileMessage(path, EBADF));
+    if (RetryInterrupted([&] { return ::fcntl(*fd, F_GETFD); }) < 0)
+      throw RunError(HostFileMessage(path, EBADF));
     Checked(path, [&] { opened([fd] { return IdentityOfOpen(*fd); }); });
     output.writeFd_ = *fd;
     return output;
@@ -178,8 +183,10 @@ ExportOutput ExportOutput::File(const std::string& path, PlaceCheck check,
   // Only a name that is not there is free to be taken: a file whose status
   // cannot be read may be a device, which a rename would replace.
   struct stat status;
-  const bool exists = ::fstatat(folder, output.baseName_.c_str(), &status,
-                                AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = RetryInterrupted([&] {
+                        return ::fstatat(folder, output.baseName_.c_str(),
+                                         &status, AT_SYMLINK_NOFOLLOW);
+                      }) == 0;
   if (!exists && errno != ENOENT) throw RunError(HostFileMessage(path, errno));
   // A link put there since it was followed would be replaced, not written
   // through.
@@ -268,6 +275,9 @@ ExportOutput::~ExportOutput() {
 
 void ExportOutput::write(std::string_view bytes) {
   while (!bytes.empty()) {
+    // A signal that came between two writes has no write to cut short: a
+    // pipe that is not read would hold the next one for good.
+    LookForAbort();
     const ssize_t written = RetryInterrupted(
         [&] { return ::write(writeFd_, bytes.data(), bytes.size()); });
     if (written < 0) throw RunError(HostFileMessage(name_, errno));
@@ -337,8 +347,10 @@ void ExportOutput::nameNewFile() {
     }
   }
   LookForAbort();
-  if (::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(),
-                 baseName_.c_str()) != 0) {
+  if (RetryInterrupted([&] {
+        return ::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(),
+                          baseName_.c_str());
+      }) != 0) {
     throw RunError(HostFileMessage(name_, errno));
   }
   committed_ = true;
@@ -371,8 +383,10 @@ void ExportOutput::commit() {
   if (unnamed_) {
     nameNewFile();
   } else {
-    if (::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(),
-                   baseName_.c_str()) != 0) {
+    if (RetryInterrupted([&] {
+          return ::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(),
+                            baseName_.c_str());
+        }) != 0) {
       throw RunError(HostFileMessage(name_, errno));
     }
     committed_ = true;

@@ -9,6 +9,8 @@
 #include "platform/file_descriptor.h"
 #include "platform/host_directory.h"
 
+struct stat;
+
 namespace rollcall {
 
 // Where a named output is to take its place: the folder, held open from
@@ -97,5 +99,9 @@ class ExportOutput : public ByteSink {
 // does): the path that writerPath() gives is a link by its nature, and is
 // opened through it; any other path is opened as asked.
 int OpenFollowingWriterPath(const char* path, int flags, int mode);
+
+// fstat for such a library, made again when a signal cuts it short: the
+// export's signals interrupt calls rather than restart them.
+int FstatRetrying(int fd, struct ::stat* status);
 
 }  // namespace rollcall

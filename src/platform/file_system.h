@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,26 @@ class FileSystem {
   // those the run reads, whatever the board's links do meanwhile.
   virtual void protectBoardFiles(std::string_view systemDataFile,
                                  std::string_view userFile) = 0;
+
+  // The board file that standard output is open on, by the rule of
+  // protectBoardFiles, as the host finds it (for the message that refuses
+  // it); nullopt when it is none, or the board's files are not named yet.
+  virtual std::optional<std::string> boardFileOnStandardOutput() {
+    return std::nullopt;
+  }
+
+  // The same for standard error.
+  virtual std::optional<std::string> boardFileOnStandardError() {
+    return std::nullopt;
+  }
+
+  // The system data file when it is there, read only: never created. Null
+  // when it is not there or cannot be opened. For a run that ends before it
+  // has read the board, to learn which files it would have read.
+  virtual std::unique_ptr<RandomAccessFile> findSystemDataFile(
+      std::string_view /*name*/) {
+    return nullptr;
+  }
 
   // The system data file: opened read only, created empty when missing.
   virtual std::unique_ptr<RandomAccessFile> openSystemDataFile(

@@ -130,6 +130,12 @@ class HostDirectory {
   // Standard output: the file it is open on, and a sink writing it.
   virtual std::optional<FileIdentity> standardOutputIdentity() = 0;
   virtual std::unique_ptr<ByteSink> openStandardOutput() = 0;
+
+  // Standard error: the file it is open on; nullopt when it cannot be
+  // looked at.
+  virtual std::optional<FileIdentity> standardErrorIdentity() {
+    return std::nullopt;
+  }
 };
 
 }  // namespace rollcall

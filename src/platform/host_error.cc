@@ -188,7 +188,9 @@ std::string HostFileMessage(const std::string& path, HostFault fault) {
 void ThrowHostError(HostOperation operation, int errorNumber) {
   // The host ran out of memory: what is left must serve the report.
   if (errorNumber == ENOMEM) ReleaseMemoryReserve();
-  throw RunError(std::string(HostErrorMessage(operation, errorNumber)));
+  RunError error(std::string(HostErrorMessage(operation, errorNumber)));
+  error.hostError = errorNumber;
+  throw error;
 }
 
 std::optional<std::string_view> CommandEndMessage(CommandEnd end) {

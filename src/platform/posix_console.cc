@@ -30,11 +30,12 @@ namespace {
 // SIGINT before the program could read it. So there is no table of keys to
 // compare here; SIGINT is the abort key, and its handler only marks the
 // abort. SIGTERM and SIGHUP, which end a run from outside, mark it the same
-// way with their own numbers.
-constexpr std::array<int, 3> kAbortSignals{SIGINT, SIGTERM, SIGHUP};
+// way with their own numbers, and so does every other signal that would end
+// the process (EndingSignals): the run ends as it asks, with the printer
+// command and what it started ended, rather than leaving them behind.
 
-// What arming the abort keys changes: SIGPIPE is ignored too.
-constexpr std::array<int, 4> kArmedSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// What arming the abort keys changes besides: SIGPIPE is ignored.
+constexpr int kIgnoredWhenArmed = SIGPIPE;
 
 // How long the key wait lets keys struck ahead pile up before it discards
 // them: a key still held from the run must not end the wait at once.
@@ -57,7 +58,7 @@ volatile sig_atomic_t gKeyWaitEnding = 0;
 void MarkAbort(int signal) { ProcessAbortMark().markFirst(signal); }
 
 void MarkKeyWaitSignal(int signal) {
-  if (signal != SIGINT) gKeyWaitEnding = 1;
+  if (signal != kAbortKeySignal) gKeyWaitEnding = 1;
   MarkAbort(signal);
 }
 
@@ -151,9 +152,12 @@ PosixConsole::PosixConsole(int inputFd)
       standardOutput_(std::make_unique<StandardOutputSink>()),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       inputIsTerminal_(isatty(inputFd) == 1) {
+  held_ = std::make_unique<HeldSink>(*standardOutput_);
+  // A terminal is never a board file.
+  if (outputIsTerminal_) held_->release();
   output_ = std::make_unique<GatheringSink>(
-      *standardOutput_, outputIsTerminal_ ? GatheringSink::Delivery::kByTime
-                                          : GatheringSink::Delivery::kWhenFull);
+      *held_, outputIsTerminal_ ? GatheringSink::Delivery::kByTime
+                                : GatheringSink::Delivery::kWhenFull);
 }
 
 PosixConsole::~PosixConsole() {
@@ -161,6 +165,7 @@ PosixConsole::~PosixConsole() {
   output().flush();
   endKeyWait();
   armedSignals_.reset();
+  armedPipeSignal_.reset();
   armedModes_.reset();
 }
 
@@ -197,9 +202,14 @@ void PosixConsole::writeDiagnostic(std::string_view line) {
 void PosixConsole::armAbortKeys() {
   // Armed twice, the first dispositions are still the ones to put back.
   const bool keep = armedSignals_.has_value();
-  if (!keep) armedSignals_.emplace(kArmedSignals);
-  for (const int signal : kAbortSignals) HandleUnlessIgnored(signal, MarkAbort);
-  IgnoreSignal(SIGPIPE);
+  if (!keep) {
+    armedSignals_.emplace(EndingSignals());
+    armedPipeSignal_.emplace(std::span<const int>(&kIgnoredWhenArmed, 1));
+  }
+  for (const int signal : EndingSignals()) {
+    HandleUnlessIgnored(signal, MarkAbort);
+  }
+  IgnoreSignal(kIgnoredWhenArmed);
 
   // Keys typed during the run are not shown, neither in the console lines
   // nor as "^C" beside the program's own; they are not read either, so
@@ -217,16 +227,16 @@ void PosixConsole::armAbortKeys() {
 
 void PosixConsole::prepareKeyWait() {
   if (keyWaitSignals_) return;
-  keyWaitSignals_.emplace(kAbortSignals);
+  keyWaitSignals_.emplace(EndingSignals());
   // A termination asked for before the wait ends it at once: nobody may be
   // left to strike a key.
   const int pending = ProcessAbortMark().pending();
-  gKeyWaitEnding = pending == SIGTERM || pending == SIGHUP ? 1 : 0;
+  gKeyWaitEnding = pending != 0 && pending != kAbortKeySignal ? 1 : 0;
 
-  // SIGINT is passed over and SIGTERM and SIGHUP end the wait, whether the
-  // abort keys were armed before the error or not. A signal ignored when
-  // the wait began stays ignored.
-  for (const int signal : kAbortSignals) {
+  // SIGINT is passed over and the other ending signals (SIGTERM, SIGHUP,
+  // ...) end the wait, whether the abort keys were armed before the error
+  // or not. A signal ignored when the wait began stays ignored.
+  for (const int signal : EndingSignals()) {
     HandleUnlessIgnored(signal, MarkKeyWaitSignal);
   }
 

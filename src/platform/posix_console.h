@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/console_device.h"
+#include "platform/held_sink.h"
 #include "platform/signal_dispositions.h"
 #include "platform/terminal_modes.h"
 
@@ -36,17 +37,20 @@ class PosixConsole : public ConsoleDevice {
   ByteSink& output() override;
   std::string writeText(std::string_view text) override;
   void writeDiagnostic(std::string_view line) override;
+  void releaseOutput() override { held_->release(); }
+  void discardOutput() override { held_->discard(); }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool inputIsTerminal() const override { return inputIsTerminal_; }
 
-  // Handlers for SIGINT, SIGTERM and SIGHUP that only mark the abort; they
+  // Handlers for SIGINT, SIGTERM, SIGHUP and every other signal that would
+  // end the process (EndingSignals) that only mark the abort; they
   // do not restart system calls, so a blocking read or write returns at
   // once with the abort pending. SIGPIPE is ignored: a closed pipe on
   // standard output is a dropped write, not the end of the run.
   void armAbortKeys() override;
 
   // From here to the end of the key wait, SIGINT and Ctrl-C end nothing,
-  // SIGTERM and SIGHUP end the wait, and typed keys are not shown; for a
+  // the other ending signals end the wait, and typed keys are not shown; for a
   // wait that is not under way yet, as its prompt is shown.
   void prepareKeyWait() override;
 
@@ -63,6 +67,7 @@ class PosixConsole : public ConsoleDevice {
 
   int inputFd_;
   std::unique_ptr<ByteSink> standardOutput_;
+  std::unique_ptr<HeldSink> held_;
   // What output() gives: standard output, gathered.
   std::unique_ptr<ByteSink> output_;
   bool outputIsTerminal_;
@@ -72,6 +77,7 @@ class PosixConsole : public ConsoleDevice {
   // terminal's modes from before echo was turned off.
   std::optional<SavedTerminalModes> armedModes_;
   std::optional<SavedSignalDispositions> armedSignals_;
+  std::optional<SavedSignalDispositions> armedPipeSignal_;
   // What the key wait changed, from the prompt to the key, put back when
   // the wait ends: the terminal's modes, then the signals' handlers.
   std::optional<SavedSignalDispositions> keyWaitSignals_;

@@ -63,7 +63,7 @@ void PosixFile::allocateAhead(std::size_t size) {
 
 std::int64_t PosixFile::length() {
   struct stat status;
-  if (::fstat(fd_.get(), &status) != 0) {
+  if (RetryInterrupted([&] { return ::fstat(fd_.get(), &status); }) != 0) {
     ThrowHostError(HostOperation::kReadFile, errno);
   }
   return std::int64_t{status.st_size};

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/abort_signal.h"
 #include "platform/device_sink.h"
 #include "platform/disk_file_sink.h"
 #include "platform/file_descriptor.h"
@@ -50,6 +51,16 @@ int OpenAt(const HostPlace& place, int flags) {
   });
 }
 
+// An opening that gives a pointer, run again while it fails with EINTR.
+template <class Open>
+auto RetryInterruptedOpening(Open&& open) -> decltype(open()) {
+  for (;;) {
+    auto opened = open();
+    if (opened != nullptr || errno != EINTR) return opened;
+    LookForAbort();
+  }
+}
+
 // Closes the listing whatever happens.
 class Listing {
  public:
@@ -83,7 +94,7 @@ class WriteOnlyFile : public RandomAccessFile {
 std::unique_ptr<RandomAccessFile> BoardFile(FileDescriptor owned) {
   const int fd = owned.get();
   struct stat status;
-  if (::fstat(fd, &status) != 0) {
+  if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
     ThrowHostError(HostOperation::kOpenFile, errno);
   }
   if (!S_ISREG(status.st_mode)) {
@@ -97,7 +108,9 @@ std::unique_ptr<RandomAccessFile> BoardFile(FileDescriptor owned) {
 
 std::optional<FileIdentity> IdentityOfOpen(int fd) {
   struct stat status;
-  if (::fstat(fd, &status) != 0) return std::nullopt;
+  if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
+    return std::nullopt;
+  }
   FileIdentity identity;
   identity.device = status.st_dev;
   identity.inode = status.st_ino;
@@ -108,7 +121,8 @@ std::optional<FileIdentity> IdentityOfOpen(int fd) {
   identity.changedSeconds = status.st_ctim.tv_sec;
   identity.changedNanoseconds = status.st_ctim.tv_nsec;
   struct statfs fileSystem;
-  const bool known = ::fstatfs(fd, &fileSystem) == 0;
+  const bool known =
+      RetryInterrupted([&] { return ::fstatfs(fd, &fileSystem); }) == 0;
   identity.stacked = known && fileSystem.f_type == OVERLAYFS_SUPER_MAGIC;
   identity.inodePerName = known && fileSystem.f_type == FUSE_SUPER_MAGIC;
   return identity;
@@ -116,8 +130,10 @@ std::optional<FileIdentity> IdentityOfOpen(int fd) {
 
 HostEntry PosixHostDirectory::entry(const HostPlace& place) {
   struct stat status;
-  if (::fstatat(At(place), place.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) ==
-      0) {
+  if (RetryInterrupted([&] {
+        return ::fstatat(At(place), place.path.c_str(), &status,
+                         AT_SYMLINK_NOFOLLOW);
+      }) == 0) {
     return HostEntry::kPresent;
   }
   // ENOENT alone means it is not there; any other fault (no right to look,
@@ -131,7 +147,8 @@ HostEntry PosixHostDirectory::entry(const HostPlace& place) {
 std::vector<std::string> PosixHostDirectory::list(const HostPlace& place) {
   DIR* listing = nullptr;
   if (place.folder == nullptr) {
-    listing = ::opendir(place.path.c_str());
+    listing =
+        RetryInterruptedOpening([&] { return ::opendir(place.path.c_str()); });
   } else {
     // A listing of its own: the held descriptor keeps its place untouched.
     const int fd = RetryInterrupted([&] {
@@ -150,8 +167,13 @@ std::vector<std::string> PosixHostDirectory::list(const HostPlace& place) {
   const Listing owned(listing);
   std::vector<std::string> names;
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(listing);
+    const dirent* entry = nullptr;
+    for (;;) {
+      errno = 0;
+      entry = ::readdir(listing);
+      if (entry != nullptr || errno != EINTR) break;
+      LookForAbort();
+    }
     if (entry == nullptr) break;
     names.emplace_back(entry->d_name);
   }
@@ -192,7 +214,9 @@ OpenedBoardFile PosixHostDirectory::openBoardFile(const HostPlace& place,
       const int error = errno;
       struct stat status;
       if (how.keepWriteOnly && error == EACCES &&
-          ::fstatat(At(place), place.path.c_str(), &status, 0) == 0 &&
+          RetryInterrupted([&] {
+            return ::fstatat(At(place), place.path.c_str(), &status, 0);
+          }) == 0 &&
           S_ISREG(status.st_mode) &&
           ::faccessat(At(place), place.path.c_str(), W_OK, AT_EACCESS) == 0) {
         return {std::make_unique<WriteOnlyFile>(std::int64_t{status.st_size}),
@@ -216,14 +240,18 @@ std::unique_ptr<RandomAccessFile> PosixHostDirectory::openReadOnly(
   if (fd < 0) throw RunError(HostFileMessage(path, errno));
   FileDescriptor owned(fd);
   struct stat status;
-  if (::fstat(fd, &status) != 0) throw RunError(HostFileMessage(path, errno));
+  if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
+    throw RunError(HostFileMessage(path, errno));
+  }
   if (S_ISDIR(status.st_mode)) throw RunError(HostFileMessage(path, EISDIR));
   if (!S_ISREG(status.st_mode)) {
     throw RunError(path + ": not a regular file");
   }
   // Flags guessed from a failed read would turn on modes nobody asked for.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const int flags = RetryInterrupted([&] { return ::fcntl(fd, F_GETFL); });
+  if (flags < 0 || RetryInterrupted([&] {
+                     return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+                   }) != 0) {
     throw RunError(HostFileMessage(path, errno));
   }
   return std::make_unique<PosixFile>(std::move(owned));
@@ -237,7 +265,7 @@ std::unique_ptr<ByteSink> PosixHostDirectory::openOutput(
   FileDescriptor owned(fd);
   check([fd] { return IdentityOfOpen(fd); });
   struct stat status;
-  if (::fstat(fd, &status) != 0) {
+  if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
     ThrowHostError(HostOperation::kOpenOutput, errno);
   }
   if (S_ISREG(status.st_mode)) {
@@ -266,7 +294,7 @@ std::unique_ptr<ByteSink> PosixHostDirectory::openPrinterPath(
   // What it is must be known: a regular file taken for a device would keep
   // the bytes of an earlier run behind the report.
   struct stat status;
-  if (::fstat(fd, &status) != 0) {
+  if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
     ThrowHostError(HostOperation::kOpenPrinter, errno);
   }
   if (S_ISREG(status.st_mode) &&
@@ -284,6 +312,10 @@ std::unique_ptr<ByteSink> PosixHostDirectory::startPrinterCommand(
 
 std::optional<FileIdentity> PosixHostDirectory::standardOutputIdentity() {
   return IdentityOfOpen(STDOUT_FILENO);
+}
+
+std::optional<FileIdentity> PosixHostDirectory::standardErrorIdentity() {
+  return IdentityOfOpen(STDERR_FILENO);
 }
 
 std::unique_ptr<ByteSink> PosixHostDirectory::openStandardOutput() {

@@ -29,6 +29,7 @@ class PosixHostDirectory : public HostDirectory {
       std::chrono::milliseconds deviceTimeout) override;
   std::optional<FileIdentity> standardOutputIdentity() override;
   std::unique_ptr<ByteSink> openStandardOutput() override;
+  std::optional<FileIdentity> standardErrorIdentity() override;
 };
 
 // The file open on `fd`; nullopt when it cannot be looked at.

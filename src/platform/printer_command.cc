@@ -10,6 +10,7 @@
 
 #include "platform/file_status.h"
 #include "platform/host_error.h"
+#include "platform/signal_dispositions.h"
 
 namespace rollcall {
 
@@ -44,6 +45,7 @@ PrinterCommand StartPrinterCommand(const std::string& command) {
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    RestoreFileSizeSignal();
     if (::dup2(readEnd.get(), STDIN_FILENO) < 0) ::_exit(127);
     ::execl("/bin/sh", "sh", "-c", command.c_str(),
             static_cast<char*>(nullptr));

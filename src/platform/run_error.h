@@ -39,6 +39,9 @@ class RunError : public std::runtime_error {
   // Where the error arose, when the step under way does not say it: a
   // user-file read among the report's writes. Empty otherwise.
   std::optional<RunStep> step;
+  // The host's error (an errno value) that the message stands for; 0 when
+  // it stands for none.
+  int hostError = 0;
 };
 
 // Runs `open` with the given error abort in force: an error raised inside it

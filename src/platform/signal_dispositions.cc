@@ -37,4 +37,46 @@ void IgnoreSignal(int signal) {
   sigaction(signal, &ignore, nullptr);
 }
 
+namespace {
+
+// Filled once, without memory from the allocator: it is asked for at the
+// start of the run, when there may be none to spare.
+struct SignalList {
+  SignalList() {
+    for (const int signal :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+          SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT}) {
+      signals[count++] = signal;
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && count < signals.size();
+         ++signal) {
+      signals[count++] = signal;
+    }
+  }
+  std::array<int, SavedSignalDispositions::kMostSignals> signals{};
+  std::size_t count = 0;
+};
+
+struct sigaction gFileSizeSignalAtStart {};
+bool gFileSizeSignalSaved = false;
+
+}  // namespace
+
+std::span<const int> EndingSignals() {
+  static const SignalList list;
+  return {list.signals.data(), list.count};
+}
+
+void IgnoreFileSizeSignal() {
+  gFileSizeSignalSaved =
+      sigaction(SIGXFSZ, nullptr, &gFileSizeSignalAtStart) == 0;
+  IgnoreSignal(SIGXFSZ);
+}
+
+void RestoreFileSizeSignal() {
+  if (gFileSizeSignalSaved) {
+    sigaction(SIGXFSZ, &gFileSizeSignalAtStart, nullptr);
+  }
+}
+
 }  // namespace rollcall

@@ -13,7 +13,7 @@ namespace rollcall {
 // stands for dispositions that are the process's.
 class SavedSignalDispositions {
  public:
-  static constexpr std::size_t kMostSignals = 4;
+  static constexpr std::size_t kMostSignals = 64;
 
   // REQUIRES: at most kMostSignals signals.
   explicit SavedSignalDispositions(std::span<const int> signals);
@@ -35,5 +35,19 @@ class SavedSignalDispositions {
 void HandleUnlessIgnored(int signal, void (*handler)(int));
 
 void IgnoreSignal(int signal);
+
+// The signals that end the run as SIGTERM does: every catchable signal
+// whose default ends a process, but those that tell of a fault of the
+// program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS,
+// SIGTRAP), SIGPIPE, which a run ignores once its abort keys are armed, and
+// SIGXFSZ, which it always ignores. SIGINT comes first.
+std::span<const int> EndingSignals();
+
+// From the start of the program: a write past the file-size limit (ulimit
+// -f) fails with EFBIG, which the program reports, instead of ending it
+// without a word. A command the program starts gets the disposition that
+// the program found (RestoreFileSizeSignal, async-signal-safe).
+void IgnoreFileSizeSignal();
+void RestoreFileSizeSignal();
 
 }  // namespace rollcall

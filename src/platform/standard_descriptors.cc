@@ -10,7 +10,11 @@ namespace rollcall {
 
 void OpenClosedStandardDescriptors() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int flags;
+    do {
+      flags = ::fcntl(fd, F_GETFD);
+    } while (flags == -1 && errno == EINTR);
+    if (flags != -1 || errno != EBADF) continue;
     // The lowest free descriptor is `fd` itself, the lower ones being open.
     const int opened =
         ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);

@@ -72,6 +72,30 @@ class ConsoleLineWriter {
   int column_ = 0;
 };
 
+// Standard output is open on a board file, which is never written: the run
+// ends before anything is written to it.
+struct StandardOutputOnBoardFile {
+  std::string boardFile;  // as the host finds it
+};
+
+// A host path in a line of standard error: control bytes as \xNN, so that
+// a name read from the board cannot move the terminal's cursor.
+std::string ShownHostPath(std::string_view path) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string shown;
+  for (const char byte : path) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code >= 0x20 && code != 0x7F) {
+      shown += byte;
+      continue;
+    }
+    shown += "\\x";
+    shown += kDigits[code >> 4];
+    shown += kDigits[code & 0xF];
+  }
+  return shown;
+}
+
 // One run: the run settings, the name index, the record buffer and the
 // channels, and the three ways the run can end.
 class Run {
@@ -86,7 +110,8 @@ class Run {
 
   // Every way the run ends shows all of its console output.
   int execute(const std::vector<std::string>& arguments) {
-    const int status = runToItsEnd(arguments);
+    int status = runToItsEnd(arguments);
+    if (!outputChecked_) status = checkStandardOutputAtEnd(status);
     try {
       console().deliverGathered();
     } catch (const std::bad_alloc&) {
@@ -110,6 +135,8 @@ class Run {
     try {
       sequence(arguments);
       return kExitNormal;
+    } catch (const StandardOutputOnBoardFile& refused) {
+      return refuseStandardOutput(refused.boardFile);
     } catch (const AbortRequest& abort) {
       return endThroughAbort(abort.signalNumber);
     } catch (const RunError& error) {
@@ -150,6 +177,7 @@ class Run {
     userFileName_ = UserFile::FileName(settings_.userFileDirectory);
     // The report must never be written over the files it is made from.
     fileSystem_.protectBoardFiles(kSystemDataFileName, userFileName_);
+    checkStandardOutput();
 
     const std::string& fileName = options_.reportFile;
     reportTarget_ = ReportTarget(
@@ -188,6 +216,9 @@ class Run {
 
     step_ = RunStep::kClosingReport;
     closeReport();
+    // The last step boundary: a signal that came while the printer
+    // finished still ends the run as it asks.
+    LookForAbort();
   }
 
   // So far nothing has been written, so the console starts afresh in the
@@ -204,6 +235,58 @@ class Run {
   void checkPrinterSettings() {
     step_ = RunStep::kStarting;
     fileSystem_.checkPrinterSettings();
+  }
+
+  // Nothing of the console reaches standard output before it is known to
+  // be none of the board's files. Should the check itself fail (no memory),
+  // the ending checks again.
+  void checkStandardOutput() {
+    std::optional<std::string> boardFile =
+        fileSystem_.boardFileOnStandardOutput();
+    outputChecked_ = true;
+    if (boardFile) throw StandardOutputOnBoardFile{std::move(*boardFile)};
+    device_.releaseOutput();
+  }
+
+  // A run that ended before it named the board's files names them now, as
+  // far as the board can be read without touching it, so that its last
+  // lines do not land on one of them either.
+  int checkStandardOutputAtEnd(int status) noexcept {
+    outputChecked_ = true;
+    try {
+      std::string directory;
+      if (std::unique_ptr<RandomAccessFile> file =
+              fileSystem_.findSystemDataFile(kSystemDataFileName)) {
+        directory = ReadUserFileDirectory(*file);
+      }
+      fileSystem_.protectBoardFiles(kSystemDataFileName,
+                                    UserFile::FileName(directory));
+      if (std::optional<std::string> boardFile =
+              fileSystem_.boardFileOnStandardOutput()) {
+        return refuseStandardOutput(*boardFile);
+      }
+    } catch (...) {
+      // What cannot be read cannot be a board file that the run knows.
+    }
+    device_.releaseOutput();
+    return status;
+  }
+
+  // As `cat` refuses an input that is its output: one line on standard
+  // error, and nothing written.
+  int refuseStandardOutput(const std::string& boardFile) noexcept {
+    device_.discardOutput();
+    try {
+      // Not even the line that says so lands on a board file.
+      if (fileSystem_.boardFileOnStandardError()) return kExitFatalError;
+      device_.writeDiagnostic(
+          "rollcall: standard output: Permission denied (the board file " +
+          ShownHostPath(boardFile) + ")\n");
+    } catch (const std::bad_alloc&) {
+      device_.writeDiagnostic(
+          "rollcall: standard output: Permission denied (a board file)\n");
+    }
+    return kExitFatalError;
   }
 
   void closeReport() {
@@ -314,6 +397,8 @@ class Run {
   UserRecord buffer_;
   std::optional<ReportChannel> report_;
   RunStep step_ = RunStep::kStarting;
+  // Standard output has been checked against the board's files.
+  bool outputChecked_ = false;
   // The files that location phrases name, as soon as they are known.
   std::string userFileName_ = UserFile::FileName("");
   std::string reportTarget_;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -346,49 +347,98 @@ TEST(BoardAliasTest, TheUserFileReadIsTheOneProtectedWhileTheBoardLinkFlips) {
   EXPECT_GT(refused + listed, 10);
 }
 
-TEST(BoardAliasTest, TheReportOnConIsRefusedWhenStandardOutputIsABoardFile) {
+// Every file under `dir`, with its bytes and modification time.
+std::map<std::string, std::string> FilesUnder(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(dir)) {
+    std::string what = "folder";
+    if (entry.is_regular_file()) {
+      what =
+          std::to_string(entry.last_write_time().time_since_epoch().count()) +
+          " " + board::ReadFile(entry.path());
+    }
+    files[fs::relative(entry.path(), dir).string()] = what;
+  }
+  return files;
+}
+
+// Standard output on a board file, by any of the ways a shell opens it: the
+// run writes nothing there, whatever the report's target and however early
+// it ends, and says so in one line on standard error, as `cat` refuses an
+// input that is its output.
+TEST(BoardAliasTest, StandardOutputOnABoardFileIsNeverWritten) {
   struct Case {
     const char* redirection;
-    const char* file;
-    bool appends;
+    const char* boardFile;  // as the refusal names it
+    bool emptiedByTheShell;
+    // Standard error is on the board file too: not even the refusal is
+    // written.
+    bool silent = false;
   } cases[] = {
       {"1<>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", false},
-      {"1>>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", true},
-      {"1>>PXSYSDAT.SYS", "PXSYSDAT.SYS", true},
+      {">>Users/PXUSERS.DAT", "Users/PXUSERS.DAT", false},
+      {">Users/PXUSERS.DAT", "Users/PXUSERS.DAT", true},
+      {">>PXSYSDAT.SYS", "PXSYSDAT.SYS", false},
+      {"1<>PXSYSDAT.SYS", "PXSYSDAT.SYS", false},
+      {">PXSYSDAT.SYS", "PXSYSDAT.SYS", true},
+      {"3<Users/PXUSERS.DAT >>/proc/self/fd/3", "Users/PXUSERS.DAT", false},
+      {"3<PXSYSDAT.SYS 1<>/dev/fd/3", "PXSYSDAT.SYS", false},
+      {">>HARD.LNK", "Users/PXUSERS.DAT", false},
+      {">>SOFT.LNK", "PXSYSDAT.SYS", false},
+      {">>Users/PXUSERS.DAT 2>&1", "Users/PXUSERS.DAT", false, true},
+      {"1<>PXSYSDAT.SYS 2>>SOFT.LNK", "PXSYSDAT.SYS", false, true},
+  };
+  struct Target {
+    const char* arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  const std::vector<Target> targets = {
+      {"/F:R.LST", {}},
+      {"/F:CON", {}},
+      {"/F:CON /P:0", {{"ROLLCALL_CHARSET", "UTF-8"}}},
+      {"", {{"ROLLCALL_LPT1", "|cat >PRINTED"}}},
+      // Runs that end before the board is read.
+      {"/F:R.LST", {{"ROLLCALL_CHARSET", "EBCDIC"}}},
+      {"/F:CON", {{"ROLLCALL_LPT1_TIMEOUT", "never"}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.redirection);
-    ScopedTempDir dir;
-    WriteSystemDataFile(dir.path());
-    fs::create_directory(dir / "Users");
-    board::WriteFile(dir / "Users" / "PXUSERS.DAT", UserFileOf(40));
-    const std::string before = board::ReadFile(dir / c.file);
-    ProcessOptions options;
-    options.workingDirectory = dir.path();
-    ProcessResult result =
-        RunProcess("/bin/sh",
-                   {"-c", std::string("exec \"$0\" /F:CON ") + c.redirection,
-                    ROLLCALL_BINARY},
-                   options);
-    EXPECT_EQ(result.exitStatus, 1);
-    // The console's lines went where standard output was pointed; the
-    // report did not.
-    const std::string after = board::ReadFile(dir / c.file);
-    EXPECT_TRUE(Contains(after,
-                         "Error Occurred trying to write output to "
-                         "CON"))
-        << after;
-    EXPECT_TRUE(Contains(after, "Permission denied in ROLLCALL while "))
-        << after;
-    EXPECT_FALSE(Contains(after, "Total Entries")) << after;
-    if (c.appends) {
-      EXPECT_TRUE(after.starts_with(before));
-    } else {
-      // Written over from the start: the console's few lines, then the
-      // file as it was.
-      ASSERT_EQ(after.size(), before.size());
-      const std::size_t console = after.find("Permission denied") + 200;
-      EXPECT_EQ(after.substr(console), before.substr(console));
+    for (const Target& target : targets) {
+      SCOPED_TRACE(std::string(c.redirection) + " " + target.arguments);
+      ScopedTempDir dir;
+      WriteSystemDataFile(dir.path());
+      fs::create_directory(dir / "Users");
+      board::WriteFile(dir / "Users" / "PXUSERS.DAT", UserFileOf(40));
+      fs::create_hard_link(dir / "Users" / "PXUSERS.DAT", dir / "HARD.LNK");
+      fs::create_symlink("PXSYSDAT.SYS", dir / "SOFT.LNK");
+      std::map<std::string, std::string> before = FilesUnder(dir.path());
+      ProcessOptions options;
+      options.workingDirectory = dir.path();
+      options.environment = target.environment;
+      const ProcessResult result = RunProcess(
+          "/bin/sh",
+          {"-c",
+           std::string("exec \"$0\" ") + target.arguments + " " + c.redirection,
+           ROLLCALL_BINARY},
+          options);
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_EQ(result.output,
+                c.silent ? std::string()
+                         : std::string("rollcall: standard output: Permission "
+                                       "denied (the board file ./") +
+                               c.boardFile + ")\n");
+      std::map<std::string, std::string> after = FilesUnder(dir.path());
+      if (c.emptiedByTheShell) {
+        // The shell emptied it before the run began; the run left it so.
+        EXPECT_EQ(board::ReadFile(dir / c.boardFile), "");
+        after.erase(c.boardFile);
+        before.erase(c.boardFile);
+        for (const char* alias : {"HARD.LNK", "SOFT.LNK"}) {
+          after.erase(alias);
+          before.erase(alias);
+        }
+      }
+      EXPECT_EQ(after, before);
     }
   }
 }

@@ -6,7 +6,8 @@
 // a forked child are left alone.
 //
 //   ROLLCALL_FAULT_FUNCTION  the function: open, opendir, readdir, lstat,
-//                            stat, fstat, pread, write, close, ftruncate,
+//                            stat, fstat, fstatat, pread, write, close,
+//                            ftruncate,
 //                            fcntl, poll, pipe2, fork, malloc, pwrite,
 //                            read, fsync, fchmod, mkostemp, rename,
 //                            unlink, mmap, openat, linkat, renameat or
@@ -14,7 +15,9 @@
 //   ROLLCALL_FAULT_CALL      N, counted from 1
 //   ROLLCALL_FAULT_ERRNO     the errno to fail with, or "short": the call is
 //                            made for half its bytes (a read or a write of
-//                            one byte is made whole)
+//                            one byte is made whole); a write failing with
+//                            EFBIG first raises SIGXFSZ, as the kernel does
+//                            at the file-size limit
 //   ROLLCALL_FAULT_COUNTS    a file that receives "function count" lines
 //                            once main returns
 //   ROLLCALL_FAULT_HIT       a file written when the fault was made: a line
@@ -29,6 +32,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -67,6 +71,7 @@ enum Function {
   kLinkat,
   kRenameat,
   kUnlinkat,
+  kFstatat,
   kFunctionCount
 };
 
@@ -75,7 +80,7 @@ static const char* const kNames[kFunctionCount] = {
     "pread", "write",   "close",     "ftruncate",      "fcntl",
     "poll",  "pipe2",   "fork",      "malloc", "pwrite", "read",
     "fsync", "fchmod",  "mkostemp",  "rename", "unlink", "mmap",
-    "openat", "linkat", "renameat", "unlinkat"};
+    "openat", "linkat", "renameat", "unlinkat", "fstatat"};
 
 // Set while the program's main runs in this process.
 static int gCounting = 0;
@@ -284,6 +289,25 @@ STAT_BY_NAME(lstat64, kLstat, stat64)
 STAT_BY_FD(fstat, stat)
 STAT_BY_FD(fstat64, stat64)
 
+#define STAT_AT(NAME, TYPE)                                              \
+  int NAME(int fd, const char* path, struct TYPE* status, int flags) {   \
+    if (Decide(kFstatat, path, -1) == 1) {                               \
+      errno = gErrno;                                                    \
+      return -1;                                                         \
+    }                                                                    \
+    int (*real)(int, const char*, struct TYPE*, int) = Next(#NAME);      \
+    return real(fd, path, status, flags);                                \
+  }
+STAT_AT(fstatat, stat)
+STAT_AT(fstatat64, stat64)
+
+// A write past the file-size limit: the kernel sends SIGXFSZ before the
+// call fails with EFBIG.
+static void FailWrite(void) {
+  if (gErrno == EFBIG) kill(getpid(), SIGXFSZ);
+  errno = gErrno;
+}
+
 #define PREAD(NAME)                                         \
   ssize_t NAME(int fd, void* bytes, size_t size, off_t at) { \
     const int action = Decide(kPread, NULL, fd);            \
@@ -301,7 +325,7 @@ PREAD(pread64)
 ssize_t write(int fd, const void* bytes, size_t size) {
   const int action = Decide(kWrite, NULL, fd);
   if (action == 1) {
-    errno = gErrno;
+    FailWrite();
     return -1;
   }
   if (action == 2) size = Shortened(size);
@@ -313,7 +337,7 @@ ssize_t write(int fd, const void* bytes, size_t size) {
   ssize_t NAME(int fd, const void* bytes, size_t size, off_t at) { \
     const int action = Decide(kPwrite, NULL, fd);                 \
     if (action == 1) {                                            \
-      errno = gErrno;                                             \
+      FailWrite();                                                \
       return -1;                                                  \
     }                                                             \
     if (action == 2) size = Shortened(size);                      \

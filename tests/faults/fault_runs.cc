@@ -40,6 +40,9 @@ std::set<std::string> FittingMessages(int fault) {
       return {"Path/File access error", "Device unavailable"};
     case ENOSPC:
       return {"Disk full", "Out of paper", "Too many files"};
+    case EFBIG:
+      // Past the file-size limit.
+      return {"Disk full", "Out of paper"};
     case EBADF:
       return {"Path/File access error", "Device I/O error",
               "Device unavailable", "Unprintable error"};

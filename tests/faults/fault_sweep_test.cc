@@ -108,13 +108,21 @@ std::string LocationNaming(const std::string& file, Target target) {
 
 // Every function swept, with one or two faults that fit it.
 const std::vector<Fault> kSweep = {
-    {"open", {EIO, EMFILE}},     {"opendir", {EIO, EMFILE}},
-    {"readdir", {EIO, EBADF}},   {"lstat", {EIO, EACCES}},
-    {"stat", {EIO, EACCES}},     {"fstat", {EIO, EBADF}},
-    {"pread", {EIO, kShort}},    {"write", {EIO, ENOSPC, kShort}},
-    {"close", {EIO, EINTR}},     {"ftruncate", {EIO, EPERM}},
-    {"fcntl", {EBADF}},          {"poll", {ENOMEM, EINTR}},
-    {"pipe2", {EMFILE, ENFILE}}, {"fork", {EAGAIN, ENOMEM}},
+    {"open", {EIO, EMFILE, EINTR}},
+    {"opendir", {EIO, EMFILE, EINTR}},
+    {"readdir", {EIO, EBADF, EINTR}},
+    {"lstat", {EIO, EACCES, EINTR}},
+    {"stat", {EIO, EACCES, EINTR}},
+    {"fstat", {EIO, EBADF, EINTR}},
+    {"fstatat", {EIO, EACCES, EINTR}},
+    {"pread", {EIO, kShort, EINTR}},
+    {"write", {EIO, ENOSPC, kShort, EFBIG, EINTR}},
+    {"close", {EIO, EINTR}},
+    {"ftruncate", {EIO, EPERM, EINTR}},
+    {"fcntl", {EBADF, EINTR}},
+    {"poll", {ENOMEM, EINTR}},
+    {"pipe2", {EMFILE, ENFILE}},
+    {"fork", {EAGAIN, ENOMEM}},
     {"malloc", {ENOMEM}},
 };
 

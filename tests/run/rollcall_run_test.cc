@@ -347,6 +347,62 @@ TEST_F(RollcallRunTest, AReportFileThatIsABoardFileIsRefusedUntouched) {
   EXPECT_TRUE(files.outputs.empty());
 }
 
+// A console that, like the process's own, holds back what the run writes
+// until the run lets it through.
+struct HoldingConsole : FakeConsole {
+  void releaseOutput() override { ++released; }
+  void discardOutput() override { ++discarded; }
+  void writeDiagnostic(std::string_view line) override { diagnostics += line; }
+  int released = 0;
+  int discarded = 0;
+  std::string diagnostics;
+};
+
+TEST_F(RollcallRunTest, StandardOutputOnABoardFileGetsNothing) {
+  struct Case {
+    const char* standardOutput;  // host path, empty: nowhere known
+    const char* charset;         // a bad one ends the run before the board
+    int exitStatus;
+    const char* diagnostics;
+  } cases[] = {
+      {"", "CP437", 0, ""},
+      {"OTHER.TXT", "CP437", 0, ""},
+      {"USERS/pxusers.dat", "CP437", 1,
+       "rollcall: standard output: Permission denied (the board file "
+       "./USERS/pxusers.dat)\n"},
+      {"pxsysdat.sys", "CP437", 1,
+       "rollcall: standard output: Permission denied (the board file "
+       "./pxsysdat.sys)\n"},
+      {"USERS/pxusers.dat", "EBCDIC", 1,
+       "rollcall: standard output: Permission denied (the board file "
+       "./USERS/pxusers.dat)\n"},
+      {"OTHER.TXT", "EBCDIC", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.standardOutput) + " " + c.charset);
+    HoldingConsole held;
+    MemoryFileSystem board;
+    board.files["pxsysdat.sys"] = board::SystemDataFile("USERS\\");
+    board.files["USERS/pxusers.dat"] =
+        board::UserFile({board::RecordBuilder().userName("Bo B")});
+    board.files["OTHER.TXT"] = "";
+    board.host.standardOutput = c.standardOutput;
+    const auto before = board.files;
+    testing::MemoryEnvironment settings;
+    settings.values["ROLLCALL_CHARSET"] = c.charset;
+    EXPECT_EQ(RunRollcall({"/F:OUT.TXT"}, board, held, settings.lookup()),
+              c.exitStatus);
+    EXPECT_EQ(held.diagnostics, c.diagnostics);
+    const bool refused = !std::string(c.diagnostics).empty();
+    EXPECT_EQ(held.discarded, refused ? 1 : 0);
+    EXPECT_EQ(held.released, refused ? 0 : 1);
+    EXPECT_EQ(board.files, before);
+    if (refused) {
+      EXPECT_TRUE(board.outputs.empty());
+    }
+  }
+}
+
 TEST_F(RollcallRunTest, ABadPrinterSettingEndsTheRunBeforeAnyFileIsOpened) {
   environment.values["ROLLCALL_LPT1_TIMEOUT"] = "0";
   EXPECT_EQ(run({"/F:OUT.TXT"}), 1);
