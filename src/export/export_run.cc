@@ -23,6 +23,7 @@
 #include "platform/host_error.h"
 #include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
+#include "platform/signal_dispositions.h"
 #include "userdata/system_data_file.h"
 #include "userdata/user_file.h"
 

@@ -1,34 +1,9 @@
 #include "platform/export_host.h"
 
 #include <getopt.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <array>
-
-#include "platform/abort_signal.h"
-
 namespace rollcall {
-namespace {
-
-constexpr std::array<int, 3> kAbortSignals = {SIGINT, SIGTERM, SIGHUP};
-
-void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
-
-}  // namespace
-
-void MarkAbortSignals() {
-  for (int signal : kAbortSignals) {
-    struct sigaction found = {};
-    ::sigaction(signal, nullptr, &found);
-    if (found.sa_handler == SIG_IGN) continue;
-    struct sigaction mark = {};
-    mark.sa_handler = MarkSignal;
-    ::sigemptyset(&mark.sa_mask);
-    mark.sa_flags = 0;  // no SA_RESTART: a blocked write returns EINTR
-    ::sigaction(signal, &mark, nullptr);
-  }
-}
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 

@@ -8,12 +8,6 @@ namespace rollcall {
 
 // The few host services of the export besides its files.
 
-// From now on SIGINT, SIGTERM and SIGHUP mark the process abort mark instead of
-// ending the process, and a write they interrupt returns, so the export
-// leaves through its own clean-up. A signal ignored at start (nohup,
-// trap '') stays ignored.
-void MarkAbortSignals();
-
 // Whether standard error is a terminal.
 bool StandardErrorIsTerminal();
 

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/abort_signal.h"
+
 namespace rollcall {
+namespace {
+
+constexpr std::array<int, 3> kAbortSignals = {SIGINT, SIGTERM, SIGHUP};
+
+void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
+
+}  // namespace
 
 SavedSignalDispositions::SavedSignalDispositions(std::span<const int> signals)
     : count_(std::min(signals.size(), kMostSignals)) {
@@ -35,6 +44,10 @@ void IgnoreSignal(int signal) {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(signal, &ignore, nullptr);
+}
+
+void MarkAbortSignals() {
+  for (int signal : kAbortSignals) HandleUnlessIgnored(signal, MarkSignal);
 }
 
 }  // namespace rollcall

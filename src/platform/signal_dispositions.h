@@ -36,4 +36,10 @@ void HandleUnlessIgnored(int signal, void (*handler)(int));
 
 void IgnoreSignal(int signal);
 
+// From now on SIGINT, SIGTERM and SIGHUP mark the process abort mark instead of
+// ending the process, and a write they interrupt returns, so the run
+// leaves through its own clean-up. A signal ignored at start (nohup,
+// trap '') stays ignored.
+void MarkAbortSignals();
+
 }  // namespace rollcall
