@@ -15,12 +15,23 @@ ParsedArguments ParseLongOptions(const std::vector<std::string>& arguments,
   parsed.options = std::move(scan.options);
   parsed.operands = std::move(scan.operands);
   // The messages getopt itself would write, had it been let.
-  if (scan.fault == ':') {
-    parsed.error = "option '" + scan.faultWord + "' requires an argument";
-  } else if (scan.fault == '?' && scan.faultLetter != 0) {
-    parsed.error = std::string("invalid option -- '") + scan.faultLetter + "'";
-  } else if (scan.fault == '?') {
-    parsed.error = "unrecognized option '" + scan.faultWord + "'";
+  switch (scan.fault) {
+    case OptionFault::kNone:
+      break;
+    case OptionFault::kMissingValue:
+      parsed.error = "option '" + scan.faultWord + "' requires an argument";
+      break;
+    case OptionFault::kUnwantedValue:
+      parsed.error = "option '" +
+                     scan.faultWord.substr(0, scan.faultWord.find('=')) +
+                     "' doesn't allow an argument";
+      break;
+    case OptionFault::kUnknown:
+      parsed.error =
+          scan.faultLetter != 0
+              ? std::string("invalid option -- '") + scan.faultLetter + "'"
+              : "unrecognized option '" + scan.faultWord + "'";
+      break;
   }
   return parsed;
 }

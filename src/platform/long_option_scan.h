@@ -19,13 +19,18 @@ struct GivenOption {
 
 // A command line as getopt_long(3) takes it apart: options in any order
 // among the operands, "--" ending them, long names abbreviated.
+enum class OptionFault {
+  kNone,
+  kUnknown,        // an option getopt does not know (or an ambiguous one)
+  kMissingValue,   // an option given without its value
+  kUnwantedValue,  // --name=value for an option that takes none
+};
+
 struct LongOptionScan {
   std::vector<GivenOption> options;   // those before a fault
   std::vector<std::string> operands;  // none after a fault
-  // '?': an option getopt does not know; ':' one given without its value;
-  // 0: none.
-  int fault = 0;
-  char faultLetter = 0;   // the short option of the fault, 0 for a long one
+  OptionFault fault = OptionFault::kNone;
+  char faultLetter = 0;   // the short option at fault; 0 for a long one
   std::string faultWord;  // the word that held it
 };
 

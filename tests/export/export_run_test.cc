@@ -191,6 +191,28 @@ TEST_F(ExportRunTest, ACommandLineThatRunsNoExportTakesNoSignals) {
        "",
        std::string("rollcall-export: unrecognized option '--bogus'\n") +
            kTryHelp},
+      // Named as typed, wherever the operands stand among the options.
+      {{"stray", "--bogus"},
+       2,
+       "",
+       std::string("rollcall-export: unrecognized option '--bogus'\n") +
+           kTryHelp},
+      {{"stray", "-b"},
+       2,
+       "",
+       std::string("rollcall-export: option '-b' requires an argument\n") +
+           kTryHelp},
+      {{"-o", "out.csv", "stray", "-b", "board"},
+       2,
+       "",
+       std::string("rollcall-export: unexpected argument 'stray'\n") +
+           kTryHelp},
+      {{"--help=x"},
+       2,
+       "",
+       std::string("rollcall-export: option '--help' doesn't allow an "
+                   "argument\n") +
+           kTryHelp},
       {{"-f", "xml"},
        2,
        "",
@@ -200,13 +222,14 @@ TEST_F(ExportRunTest, ACommandLineThatRunsNoExportTakesNoSignals) {
   };
   WriteBoard();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.front());
+    SCOPED_TRACE(c.error);
     host.standardOutput.clear();
     host.standardError.clear();
     EXPECT_EQ(Run(c.arguments), c.status);
     EXPECT_EQ(host.standardOutput, c.output);
     EXPECT_EQ(host.standardError, c.error);
     EXPECT_FALSE(host.abortSignalsMarked);
+    EXPECT_EQ(files.files.count("out.csv"), 0u);
   }
 }
 
