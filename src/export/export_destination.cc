@@ -18,13 +18,14 @@ void Refused(Check&& check) {
 
 }  // namespace
 
-ExportOutput OpenExportOutput(const std::string& output,
-                              const BoardFileGuard& guard) {
+std::unique_ptr<ExportSink> OpenExportOutput(ExportHost& host,
+                                             const std::string& output,
+                                             const BoardFileGuard& guard) {
   const auto opened = [&guard](const OpenedIdentity& identity) {
     Refused([&] { guard.checkOpened(identity()); });
   };
-  if (output == "-") return ExportOutput::StandardOutput(opened);
-  return ExportOutput::File(
+  if (output == "-") return host.openStandardOutput(opened);
+  return host.openFile(
       output,
       [guard](const OutputPlace& place) {
         Refused(

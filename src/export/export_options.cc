@@ -1,6 +1,6 @@
 #include "export/export_options.h"
 
-#include "platform/export_host.h"
+#include "export/long_options.h"
 
 namespace rollcall {
 namespace {

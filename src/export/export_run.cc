@@ -18,10 +18,7 @@
 #include "export/user_export.h"
 #include "platform/abort_signal.h"
 #include "platform/environment.h"
-#include "platform/export_host.h"
-#include "platform/export_output.h"
 #include "platform/host_error.h"
-#include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
 #include "userdata/system_data_file.h"
 #include "userdata/user_file.h"
@@ -31,21 +28,35 @@ namespace {
 
 constexpr const char* kProgram = "rollcall-export";
 
-// Standard error is open on one of the board's files, which no message may
-// land on either.
-bool gStandardErrorOnBoardFile = false;
+// Standard error as the export writes its lines to it: silent once it is
+// found open on one of the board's files, which no line may land on either.
+class ErrorLines {
+ public:
+  explicit ErrorLines(ExportHost& host) : host_(host) {}
 
-void Complain(const std::string& message) {
-  if (gStandardErrorOnBoardFile) return;
-  WriteStandardError(std::string(kProgram) + ": " + message + "\n");
-}
+  void silence() { silent_ = true; }
+
+  // Writes `text` as it stands; allocates nothing.
+  void write(std::string_view text) {
+    if (!silent_) host_.writeError(text);
+  }
+
+  void complain(const std::string& message) {
+    write(std::string(kProgram) + ": " + message + "\n");
+  }
+
+ private:
+  ExportHost& host_;
+  bool silent_ = false;
+};
 
 // The progress line on a terminal: shown once the export has run about a
 // second, redrawn in place, erased at the end.
 class ProgressLine {
  public:
-  explicit ProgressLine(std::string lastPhase)
-      : enabled_(StandardErrorIsTerminal()),
+  ProgressLine(ExportHost& host, std::string lastPhase)
+      : host_(host),
+        enabled_(host.errorIsTerminal()),
         lastPhase_(std::move(lastPhase)),
         start_(std::chrono::steady_clock::now()) {}
   ~ProgressLine() { erase(); }
@@ -62,17 +73,18 @@ class ProgressLine {
     const std::size_t width = line.size() - 1;
     if (width < width_) line += std::string(width_ - width, ' ');
     width_ = std::max(width_, width);
-    WriteStandardError(line);
+    host_.writeError(line);
     shown_ = true;
   }
 
   void erase() {
     if (!shown_) return;
-    WriteStandardError("\r" + std::string(width_, ' ') + "\r");
+    host_.writeError("\r" + std::string(width_, ' ') + "\r");
     shown_ = false;
   }
 
  private:
+  ExportHost& host_;
   bool enabled_;
   std::string lastPhase_;
   bool shown_ = false;
@@ -100,11 +112,13 @@ ReadOnlyBoardFile OpenSystemDataFile(DosFileSystem& files,
 // The user file that the board names, `name`: its messages show the
 // board's bytes as a terminal may show them. `typed` is the part of its
 // path the user gave. A name on a drive whose setting is missing says so.
-ReadOnlyBoardFile OpenUserFile(DosFileSystem& files, const std::string& name,
+ReadOnlyBoardFile OpenUserFile(DosFileSystem& files,
+                               const EnvironmentLookup& environment,
+                               const std::string& name,
                                const std::string& typed) {
   if (name.size() >= 2 && name[1] == ':') {
     const std::string setting = DriveSettingName(name[0]);
-    const std::optional<std::string> folder = ProcessEnvironment(setting);
+    const std::optional<std::string> folder = environment(setting);
     if (!folder || folder->empty()) {
       throw RunError(ShownBoardBytes(name) + ": " +
                      HostFileMessage("", HostFault::kNoSuchFile).substr(2) +
@@ -121,17 +135,21 @@ ReadOnlyBoardFile OpenUserFile(DosFileSystem& files, const std::string& name,
 
 // What the user gave of the user file's path: the drive's folder, or the
 // board's folder for a name that starts there.
-std::string TypedPart(const std::string& name, const std::string& board) {
+std::string TypedPart(const EnvironmentLookup& environment,
+                      const std::string& name, const std::string& board) {
   if (name.size() >= 2 && name[1] == ':') {
-    return ProcessEnvironment(DriveSettingName(name[0])).value_or("");
+    return environment(DriveSettingName(name[0])).value_or("");
   }
   if (name.starts_with('\\') || name.starts_with('/')) return "";
   return board.ends_with('/') ? board : board + "/";
 }
 
-int Export(const ExportOptions& options) {
-  PosixHostDirectory host;
-  DosFileSystem files(host, ProcessEnvironment, options.board);
+int Export(const ExportOptions& options, HostDirectory& host,
+           ExportHost& services, ErrorLines& errors) {
+  const EnvironmentLookup environment = [&services](std::string_view name) {
+    return services.setting(name);
+  };
+  DosFileSystem files(host, environment, options.board);
   ReadOnlyBoardFile system = OpenSystemDataFile(files, options.board);
   std::string directory;
   try {
@@ -141,8 +159,9 @@ int Export(const ExportOptions& options) {
   }
   system.file.reset();
   const std::string userFileName = UserFile::FileName(directory);
-  const std::string typed = TypedPart(userFileName, options.board);
-  ReadOnlyBoardFile users = OpenUserFile(files, userFileName, typed);
+  const std::string typed = TypedPart(environment, userFileName, options.board);
+  ReadOnlyBoardFile users =
+      OpenUserFile(files, environment, userFileName, typed);
   const std::string shownUsers = ShownBoardPath(users.path.path, typed);
   // The output is never one of the files the export reads.
   const BoardFileGuard guard(
@@ -151,24 +170,25 @@ int Export(const ExportOptions& options) {
   try {
     guard.checkOpened(host.standardErrorIdentity());
   } catch (const RunError&) {
-    gStandardErrorOnBoardFile = true;
+    errors.silence();
   }
-  ExportOutput output = OpenExportOutput(options.output, guard);
+  const std::unique_ptr<ExportSink> output =
+      OpenExportOutput(services, options.output, guard);
   std::unique_ptr<RowWriter> writer;
   switch (options.format) {
     case ExportFormat::kCsv:
-      writer = std::make_unique<CsvWriter>(output, options.spreadsheet);
+      writer = std::make_unique<CsvWriter>(*output, options.spreadsheet);
       break;
     case ExportFormat::kJsonLines:
-      writer = std::make_unique<JsonLinesWriter>(output);
+      writer = std::make_unique<JsonLinesWriter>(*output);
       break;
     case ExportFormat::kSqlite: {
-      const std::string path = output.writerPath();
+      const std::string path = output->writerPath();
       if (path.empty()) {
-        throw RunError(output.name() +
+        throw RunError(output->name() +
                        ": the sqlite format needs a plain file");
       }
-      writer = std::make_unique<SqliteWriter>(path, output.name());
+      writer = std::make_unique<SqliteWriter>(path, output->name());
       break;
     }
   }
@@ -194,9 +214,9 @@ int Export(const ExportOptions& options) {
            now->modifiedSeconds == read->modifiedSeconds &&
            now->modifiedNanoseconds == read->modifiedNanoseconds;
   };
-  ProgressLine progress(options.format == ExportFormat::kSqlite
-                            ? "building indexes"
-                            : "finishing");
+  ProgressLine progress(services, options.format == ExportFormat::kSqlite
+                                      ? "building indexes"
+                                      : "finishing");
   UserFile file(std::move(users.file));
   // The database's rows are keyed by record, so its rows go in record
   // order, which fills the table's pages in key order, whatever order is
@@ -211,42 +231,43 @@ int Export(const ExportOptions& options) {
       unchanged);
   writer.reset();
   progress.erase();
-  output.commit();
+  output->commit();
   return 0;
 }
 
 }  // namespace
 
-int RunExport(int argc, char** argv) {
+int RunExport(std::span<const char* const> arguments, HostDirectory& files,
+              ExportHost& host) {
+  ErrorLines errors(host);
   // Every allocation, the first included, may fail.
   try {
     const ParsedExportOptions parsed = ParseExportOptions(
-        std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        std::vector<std::string>(arguments.begin(), arguments.end()));
     if (!parsed.error.empty()) {
-      Complain(parsed.error);
-      WriteStandardError(
-          "Try 'rollcall-export --help' for more information.\n");
+      errors.complain(parsed.error);
+      errors.write("Try 'rollcall-export --help' for more information.\n");
       return 2;
     }
     if (parsed.options.help || parsed.options.version) {
-      ExportOutput output =
-          ExportOutput::StandardOutput([](const OpenedIdentity&) {});
-      output.write(parsed.options.help
-                       ? std::string(kExportUsage)
-                       : std::string(kProgram) + " " ROLLCALL_VERSION "\n");
+      const std::unique_ptr<ExportSink> output =
+          host.openStandardOutput([](const OpenedIdentity&) {});
+      output->write(parsed.options.help
+                        ? std::string(kExportUsage)
+                        : std::string(kProgram) + " " ROLLCALL_VERSION "\n");
       return 0;
     }
-    MarkAbortSignals();
-    return Export(parsed.options);
+    host.markAbortSignals();
+    return Export(parsed.options, files, host, errors);
   } catch (const AbortRequest& abort) {
-    Complain("interrupted");
+    errors.complain("interrupted");
     return 128 + abort.signalNumber;
   } catch (const RunError& error) {
-    Complain(error.what());
+    errors.complain(error.what());
     return 1;
   } catch (const std::bad_alloc&) {
     // Written without allocating: there may be no memory for the message.
-    WriteStandardError("rollcall-export: out of memory\n");
+    errors.write("rollcall-export: out of memory\n");
     return 1;
   }
 }

@@ -1,44 +1,77 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/byte_sink.h"
+#include "platform/host_directory.h"
 
 namespace rollcall {
 
-// The few host services of the export besides its files.
-
-// From now on SIGINT, SIGTERM, SIGHUP and every other signal that would end
-// the process (EndingSignals) mark the process abort mark instead of
-// ending the process, and a write they interrupt returns, so the export
-// leaves through its own clean-up. A signal ignored at start (nohup,
-// trap '') stays ignored.
-void MarkAbortSignals();
-
-// Whether standard error is a terminal.
-bool StandardErrorIsTerminal();
-
-// Writes `text` to standard error; a failure is not reported anywhere.
-void WriteStandardError(std::string_view text);
-
-// A command line taken apart the GNU way (getopt_long): options in any
-// order among the operands, "--" ending them, long names abbreviated.
-struct LongOption {
-  const char* name;
-  bool takesValue;
-  int code;  // the short letter, or a number above 255 for a long option only
+// Where a named output is to take its place: the folder, held open from
+// the first look on, and the name in it, with the file that is there now
+// (nullopt: none; a link there is the link itself).
+struct OutputPlace {
+  FileIdentity folder;
+  std::string name;
+  std::optional<FileIdentity> file;
 };
-struct GivenOption {
-  int code;
-  std::string value;
+
+// Throws to refuse the place an output is to take.
+using OutputPlaceCheck = std::function<void(const OutputPlace& place)>;
+
+// Where an export's bytes go. A named plain file is replaced whole or not
+// at all, at commit(); until then, and whenever the export fails or is
+// interrupted, the old file stays as it was. Errors are RunError
+// "NAME: reason".
+class ExportSink : public ByteSink {
+ public:
+  // The name the output is known by in messages.
+  virtual const std::string& name() const = 0;
+
+  // For a writer that opens its file by a path itself (a database or a
+  // spreadsheet library): a path that opens the new file, which the writer must
+  // have closed before commit(). Empty where there is no file to reopen.
+  virtual std::string writerPath() = 0;
+
+  // Everything is written: the new file takes the old one's place.
+  virtual void commit() = 0;
 };
-struct ParsedArguments {
-  std::vector<GivenOption> options;
-  std::vector<std::string> operands;
-  std::string error;  // a message when the line is not valid
+
+// The host services of the export besides the host directory, kept thin:
+// the export's rules stand above them.
+class ExportHost {
+ public:
+  virtual ~ExportHost() = default;
+
+  // A setting of the host's environment; nullopt when it is not set.
+  virtual std::optional<std::string> setting(std::string_view name) = 0;
+
+  // From now on the abort signals mark the process abort mark instead of
+  // ending the process (see MarkAbortSignals).
+  virtual void markAbortSignals() = 0;
+
+  // Whether standard error is a terminal.
+  virtual bool errorIsTerminal() = 0;
+
+  // Writes `text` to standard error; a failure is not reported anywhere.
+  // Must not allocate: it reports that memory ran out.
+  virtual void writeError(std::string_view text) = 0;
+
+  // Standard output. Refused when `check` refuses the file it is open on.
+  virtual std::unique_ptr<ExportSink> openStandardOutput(
+      const OpenedFileCheck& check) = 0;
+
+  // The file `path`. A plain file's place is asked of `check` before
+  // anything is made and again just before the new file takes its name; a
+  // device, a pipe or a descriptor is asked of `opened` before a byte is
+  // written. Nothing is created when either refuses.
+  virtual std::unique_ptr<ExportSink> openFile(
+      const std::string& path, OutputPlaceCheck check,
+      const OpenedFileCheck& opened) = 0;
 };
-ParsedArguments ParseLongOptions(const std::vector<std::string>& arguments,
-                                 const std::string& shortOptions,
-                                 const std::vector<LongOption>& longOptions);
 
 }  // namespace rollcall

@@ -305,7 +305,7 @@ OutputPlace ExportOutput::placeNow() const {
   });
   if (fd >= 0) {
     const FileDescriptor owned(fd);
-    // A file that cannot be looked at cannot be told from a board file.
+    // A file that cannot be looked at cannot be checked.
     place.file = IdentityOfOpen(fd);
     if (!place.file) throw RunError(HostFileMessage(name_, errno));
   } else if (errno != ENOENT) {
@@ -369,8 +369,8 @@ void ExportOutput::commit() {
   if (RetryInterrupted([&] { return ::fsync(writeFd_); }) != 0) {
     throw RunError(HostFileMessage(name_, errno));
   }
-  // The board's links may have changed while the export ran; the place is
-  // looked at in the folder held, which is where the name is given.
+  // Links may have changed while the export ran; the place is looked at
+  // in the folder held, which is where the name is given.
   const OutputPlace place = placeNow();
   Checked(name_, [&] { check_(place); });
   // The new file takes the mode of the one it replaces. Set only now, so

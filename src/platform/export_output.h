@@ -5,22 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/byte_sink.h"
+#include "platform/export_host.h"
 #include "platform/file_descriptor.h"
 #include "platform/host_directory.h"
 
 struct stat;
 
 namespace rollcall {
-
-// Where a named output is to take its place: the folder, held open from
-// the first look on, and the name in it, with the file that is there now
-// (nullopt: none; a link there is the link itself).
-struct OutputPlace {
-  FileIdentity folder;
-  std::string name;
-  std::optional<FileIdentity> file;
-};
 
 // Where an export's bytes go. A named plain file is replaced whole or not
 // at all: a link is followed to the file it names (or is to name), and
@@ -34,10 +25,9 @@ struct OutputPlace {
 // file stays as it was. A device or a pipe is written as it stands, and
 // /dev/stdout, /dev/fd/N and /proc/self/fd/N are descriptor N itself.
 // Errors are RunError "PATH: reason".
-class ExportOutput : public ByteSink {
+class ExportOutput : public ExportSink {
  public:
-  // Throws to refuse the place: one of the board's files.
-  using PlaceCheck = std::function<void(const OutputPlace& place)>;
+  using PlaceCheck = OutputPlaceCheck;
 
   // Standard output. Refused when `check` refuses the file it is open on.
   static ExportOutput StandardOutput(const OpenedFileCheck& check);
@@ -63,16 +53,15 @@ class ExportOutput : public ByteSink {
   // closed the file before commit(). Empty for a device, a pipe or a
   // descriptor, which have no file to reopen. The path follows no link of
   // its own: a library that resolves links must be told not to.
-  std::string writerPath();
+  std::string writerPath() override;
 
-  // The name the output is known by in messages.
-  const std::string& name() const { return name_; }
+  const std::string& name() const override { return name_; }
 
   // Everything is on the disk: the new file takes the old one's place.
   // Throws, with the new file in place, when the folder cannot be synced
   // after the rename ("the new output is in place but may not be on
   // disk").
-  void commit();
+  void commit() override;
 
  private:
   ExportOutput() = default;

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/abort_signal.h"
+
 namespace rollcall {
+namespace {
+
+void MarkSignal(int signal) { ProcessAbortMark().mark(signal); }
+
+}  // namespace
 
 SavedSignalDispositions::SavedSignalDispositions(std::span<const int> signals)
     : count_(std::min(signals.size(), kMostSignals)) {
@@ -76,6 +83,12 @@ void IgnoreFileSizeSignal() {
 void RestoreFileSizeSignal() {
   if (gFileSizeSignalSaved) {
     sigaction(SIGXFSZ, &gFileSizeSignalAtStart, nullptr);
+  }
+}
+
+void MarkAbortSignals() {
+  for (const int signal : EndingSignals()) {
+    HandleUnlessIgnored(signal, MarkSignal);
   }
 }
 

@@ -50,4 +50,11 @@ std::span<const int> EndingSignals();
 void IgnoreFileSizeSignal();
 void RestoreFileSizeSignal();
 
+// From now on SIGINT, SIGTERM, SIGHUP and every other signal that would end
+// the process (EndingSignals) mark the process abort mark instead of ending
+// the process, and a write they interrupt returns, so the run leaves
+// through its own clean-up. A signal ignored at start (nohup, trap '')
+// stays ignored.
+void MarkAbortSignals();
+
 }  // namespace rollcall

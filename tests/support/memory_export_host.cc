@@ -1,0 +1,126 @@
+#include "support/memory_export_host.h"
+
+#include "platform/abort_signal.h"
+#include "platform/host_error.h"
+#include "platform/run_error.h"
+
+namespace rollcall::testing {
+namespace {
+
+// A check's refusal, named by the output.
+template <class Check>
+void Checked(const std::string& name, Check&& check) {
+  try {
+    check();
+  } catch (const RunError& error) {
+    throw RunError(name + ": " + error.what());
+  }
+}
+
+// The folder of a key, as a path that leads to it.
+std::string FolderOf(const std::string& key) {
+  const std::size_t slash = key.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : key.substr(0, slash);
+}
+
+// Bytes that go where they are written at once: standard output, a
+// device.
+class StreamSink : public ExportSink {
+ public:
+  StreamSink(std::string name, std::string& bytes)
+      : name_(std::move(name)), bytes_(bytes) {}
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& name() const override { return name_; }
+  std::string writerPath() override { return {}; }
+  void commit() override {}
+
+ private:
+  std::string name_;
+  std::string& bytes_;
+};
+
+// A plain file, replaced whole at commit() once its place passes the
+// check again.
+class ReplacingSink : public ExportSink {
+ public:
+  ReplacingSink(MemoryHostDirectory& files, std::string path,
+                OutputPlaceCheck check)
+      : files_(files), name_(std::move(path)), check_(std::move(check)) {}
+
+  OutputPlace place() {
+    const std::string key = MemoryHostDirectory::KeyOf(name_);
+    OutputPlace place;
+    place.folder = files_.identity({nullptr, FolderOf(key)}).value();
+    place.name = key.substr(key.rfind('/') + 1);
+    place.file = files_.identity({nullptr, name_});
+    return place;
+  }
+  void checkPlace() {
+    const OutputPlace now = place();
+    Checked(name_, [&] { check_(now); });
+  }
+
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& name() const override { return name_; }
+  std::string writerPath() override { return {}; }
+  void commit() override {
+    LookForAbort();
+    checkPlace();
+    files_.files[MemoryHostDirectory::KeyOf(name_)] = bytes_;
+  }
+
+ private:
+  MemoryHostDirectory& files_;
+  std::string name_;
+  OutputPlaceCheck check_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::optional<std::string> MemoryExportHost::setting(std::string_view name) {
+  const auto found = settings.find(name);
+  if (found == settings.end()) return std::nullopt;
+  return found->second;
+}
+
+void MemoryExportHost::markAbortSignals() {
+  abortSignalsMarked = true;
+  if (signalOnceMarked != 0) ProcessAbortMark().mark(signalOnceMarked);
+}
+
+std::unique_ptr<ExportSink> MemoryExportHost::openStandardOutput(
+    const OpenedFileCheck& check) {
+  Checked("standard output",
+          [&] { check([this] { return files_.standardOutputIdentity(); }); });
+  return std::make_unique<StreamSink>("standard output", standardOutput);
+}
+
+std::unique_ptr<ExportSink> MemoryExportHost::openFile(
+    const std::string& path, OutputPlaceCheck check,
+    const OpenedFileCheck& opened) {
+  const std::string key = MemoryHostDirectory::KeyOf(path);
+  if (files_.devices.count(key) != 0) {
+    Checked(path, [&] {
+      opened([&] { return files_.identity({nullptr, path}); });
+    });
+    auto& sink = files_.outputs[key];
+    if (!sink) sink = std::make_shared<MemorySink>();
+    sink->characterDevice = true;
+    return std::make_unique<StreamSink>(path, sink->bytes);
+  }
+  if (files_.entry({nullptr, FolderOf(key)}) != HostEntry::kPresent ||
+      files_.files.count(FolderOf(key)) != 0) {
+    throw RunError(HostFileMessage(path, HostFault::kNoSuchFile));
+  }
+  if (files_.entry({nullptr, path}) == HostEntry::kPresent &&
+      files_.files.count(key) == 0 && files_.outputs.count(key) == 0) {
+    throw RunError(HostFileMessage(path, HostFault::kIsAFolder));
+  }
+  auto sink = std::make_unique<ReplacingSink>(files_, path, std::move(check));
+  sink->checkPlace();
+  return sink;
+}
+
+}  // namespace rollcall::testing
