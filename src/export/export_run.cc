@@ -8,9 +8,11 @@
 #include "dos/board_file_guard.h"
 #include "dos/dos_file_system.h"
 #include "export/export_options.h"
+#include "export/html_writer.h"
 #include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "export/user_export.h"
+#include "export/xlsx_writer.h"
 #include "platform/abort_signal.h"
 #include "platform/environment.h"
 #include "platform/export_host.h"
@@ -94,25 +96,38 @@ int Export(const ExportOptions& options) {
   std::unique_ptr<RowWriter> writer;
   switch (options.format) {
     case ExportFormat::kCsv:
-      writer = std::make_unique<CsvWriter>(output, options.spreadsheet);
+      writer = std::make_unique<CsvWriter>(output, options.spreadsheet,
+                                           options.columns);
       break;
     case ExportFormat::kJsonLines:
-      writer = std::make_unique<JsonLinesWriter>(output);
+      writer = std::make_unique<JsonLinesWriter>(output, options.columns);
       break;
     case ExportFormat::kSqlite:
       if (output.newFilePath().empty()) {
         throw RunError(output.name() +
                        ": the sqlite format needs a plain file");
       }
+      writer = std::make_unique<SqliteWriter>(output.newFilePath(),
+                                              output.name(), options.columns);
+      break;
+    case ExportFormat::kXlsx:
+      if (output.newFilePath().empty()) {
+        throw RunError(output.name() + ": the xlsx format needs a plain file");
+      }
+      writer = std::make_unique<XlsxWriter>(output.pathForLibrary(),
+                                            output.name(), options.columns);
+      break;
+    case ExportFormat::kHtml:
       writer =
-          std::make_unique<SqliteWriter>(output.newFilePath(), output.name());
+          std::make_unique<HtmlWriter>(output, options.columns, options.order);
       break;
   }
   ProgressLine progress;
   UserFile file(std::move(users.file));
   ExportUsers(file, users.path.path, options.order,
-              options.format == ExportFormat::kSqlite, *writer,
-              [&](std::int64_t done, std::int64_t total) {
+              options.format == ExportFormat::kSqlite ||
+                  options.format == ExportFormat::kHtml,
+              *writer, [&](std::int64_t done, std::int64_t total) {
                 progress.update(done, total);
               });
   writer.reset();

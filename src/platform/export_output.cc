@@ -110,6 +110,18 @@ void ExportOutput::write(std::string_view bytes) {
   }
 }
 
+std::string ExportOutput::pathForLibrary() const {
+  if (newPath_.empty()) return {};
+  const std::string alias = "/proc/self/fd/" + std::to_string(writeFd_);
+  struct stat named;
+  struct stat held;
+  if (::stat(alias.c_str(), &named) == 0 && ::fstat(writeFd_, &held) == 0 &&
+      named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    return alias;
+  }
+  return newPath_;
+}
+
 void ExportOutput::commit() {
   if (newPath_.empty()) {
     if (fd_.isOpen()) {

@@ -38,6 +38,11 @@ class ExportOutput : public ByteSink {
   // itself (the database library); empty for a device, a pipe or standard
   // output.
   const std::string& newFilePath() const { return newPath_; }
+  // A path that opens the new plain file itself, for a library that takes
+  // only a name and writes the file anew: /proc/self/fd/N of its
+  // descriptor where the host has such names, else newFilePath(); empty
+  // for a device, a pipe or standard output.
+  std::string pathForLibrary() const;
   // The name the output is known by in messages.
   const std::string& name() const { return name_; }
 

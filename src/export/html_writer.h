@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "export/export_columns.h"
+#include "export/export_options.h"
+#include "export/text_writers.h"
+#include "export/user_summary.h"
+
+namespace rollcall {
+
+// One web page of the users that needs nothing from elsewhere: a table of
+// the columns `columns` names (every text escaped, a caption, headers with
+// scope and each column's type for sorting), and a summary of the users
+// per security level and by year of last call, as counts and as inline SVG
+// bar charts. Its script sorts by a header's column and filters the rows,
+// keeping the view in the address (#sort=COLUMN or #sort=-COLUMN, and
+// q=TEXT); without it the page is the whole table as written. Each row
+// carries its place in name order (data-o), the key of the name columns.
+// Written as the rows come: only the summary's counts are kept.
+class HtmlWriter : public TextRows {
+ public:
+  HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order);
+  void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
+  void finish() override;
+
+ private:
+  ExportColumns columns_;
+  UserSummary summary_;
+};
+
+}  // namespace rollcall
