@@ -27,22 +27,27 @@ table.users th[aria-sort=ascending] button::after{content:" \25B2"}
 table.users th[aria-sort=descending] button::after{content:" \25BC"}
 table.counts td,table.counts th{padding:0 .5rem;text-align:right}
 #controls label{margin-right:.5rem}
+@page{size:A4 landscape;margin:1cm}
 @media print{
 body{margin:0;font-size:11px}
 main{display:block}
+#list{overflow:visible}
 #controls,details{display:none}
 #summary{margin-bottom:1rem}
-table.users{font-size:9px}
+table.users{font-size:7px;width:100%}
+table.users th,table.users td{white-space:normal;padding:.1rem .2rem}
 table.users thead{display:table-header-group}
 table.users thead th{position:static}
+table.users th button{display:contents}
 table.users tr{break-inside:avoid}
 })";
 
 // Sorting keys are made once a column and kept; the rows are put in their
 // new order while the body is out of the document, so that the page is laid
 // out once. Text sorts by code point, names by the listing's order (the
-// row's data-o), dates by their ISO form (a cell's data-k, or its text),
-// an empty date last either way, ties in the page's first order.
+// row's data-o), dates by their ISO form (the text of an ISO column, the
+// data-k of a stored date's cell), no date last either way, ties in the
+// page's first order.
 const char* const kHtmlScript = R"(
 (function () {
   "use strict";
@@ -67,7 +72,8 @@ const char* const kHtmlScript = R"(
       if (type === "name") { out[i] = +row.getAttribute("data-o"); continue; }
       var cell = row.cells[col];
       if (type === "number") out[i] = +cell.textContent;
-      else if (type === "date") out[i] = cell.getAttribute("data-k") || cell.textContent;
+      else if (type === "date") out[i] = cell.textContent;
+      else if (type === "stored-date") out[i] = cell.getAttribute("data-k") || "";
       else out[i] = cell.textContent;
     }
     keys[col] = out;
@@ -83,7 +89,7 @@ const char* const kHtmlScript = R"(
 
   function sortBy(col, down) {
     var k = keysOf(col);
-    var dated = heads[col].getAttribute("data-type") === "date";
+    var dated = /date$/.test(heads[col].getAttribute("data-type"));
     var sign = down ? -1 : 1;
     var sorted = order.slice();
     sorted.sort(function (a, b) {

@@ -61,6 +61,7 @@ const char* SortType(ExportColumn column) {
       return "name";
     case ExportColumn::kLastOn:
     case ExportColumn::kBirthDate:
+      return "stored-date";
     case ExportColumn::kLastOnIso:
     case ExportColumn::kBirthDateIso:
       return "date";
