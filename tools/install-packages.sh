@@ -7,7 +7,10 @@
 # is installed: what is missing is named, and the caller goes on without it.
 #
 # Groups: build (the program itself), tests (what make test uses), ci (the
-# stage tools of .ci/run), fuzz-runtime (clang's sanitizer and libFuzzer
+# stage tools of .ci/run), viewers (the spreadsheet and the browser that the
+# tests of CTest label `viewers` read the export with: large, so make test
+# skips those tests where they are missing, and .ci/run installs them),
+# fuzz-runtime (clang's sanitizer and libFuzzer
 # runtimes, which .ci/run asks for only when clang cannot link a fuzz target
 # without them).
 #
@@ -62,6 +65,9 @@ group_tests() {
   # rollcall-export builds against SQLite; its tests read its outputs back
   # with the real sqlite3, jq and Python.
   want libsqlite3-dev /usr/include/sqlite3.h
+  # ... and libxlsxwriter, found through pkg-config.
+  want libxlsxwriter-dev /usr/include/xlsxwriter.h
+  want pkg-config pkg-config
   want sqlite3 sqlite3
   want jq jq
   want python3 python3
@@ -87,13 +93,23 @@ group_ci() {
   want util-linux setpriv
 }
 
+group_viewers() {
+  # The workbook read back by openpyxl (Debian's own python3 sees it) and
+  # LibreOffice Calc; the web page by headless Chromium, its printout by
+  # pdftotext.
+  want python3-openpyxl /usr/lib/python3/dist-packages/openpyxl
+  want libreoffice-calc-nogui soffice
+  want chromium chromium
+  want poppler-utils pdftotext
+}
+
 group_fuzz_runtime() {
   # Debian keeps clang's runtimes in a package of their own.
   want libclang-rt-dev
 }
 
 [ $# -gt 0 ] || {
-  echo "usage: $0 build|tests|ci|fuzz-runtime..." >&2
+  echo "usage: $0 build|tests|ci|viewers|fuzz-runtime..." >&2
   exit 2
 }
 for group in "$@"; do

@@ -3,8 +3,11 @@
 namespace rollcall {
 
 // The summary comes after the table in the file, as its counts are known
-// only at the end, and is shown above it. Printed, the page is one flow:
-// the header row repeats on every sheet and no row is split.
+// only at the end, and is shown above it. On screen the table's rows are
+// grids (the writer adds their columns) that are laid out only when in
+// sight; the browser still reads them as a table's rows and cells. Printed,
+// it is a table again, in one flow: the header row repeats on every sheet
+// and no row is split.
 const char* const kHtmlStyle = R"(
 :root{color-scheme:light dark;--line:#8884;--bar:#3a6ea5}
 body{margin:1rem;font:15px/1.4 system-ui,sans-serif}
@@ -20,8 +23,16 @@ details{margin-top:.25rem}
 table.users{border-collapse:collapse;font-family:"DejaVu Sans Mono","Noto Sans Mono",monospace;font-size:13px}
 table.users caption{text-align:left;font:600 15px system-ui,sans-serif;padding:.25rem 0}
 table.users th,table.users td{border-bottom:1px solid var(--line);padding:.15rem .5rem;white-space:pre;text-align:left;vertical-align:top}
-table.users thead th{position:sticky;top:0;background:Canvas;font-family:system-ui,sans-serif}
-table.users th button{all:inherit;cursor:pointer;padding:0}
+table.users thead th{background:Canvas;font-family:system-ui,sans-serif}
+table.users tr[hidden]{display:none}
+@media screen{
+table.users,table.users caption,table.users tbody{display:block}
+table.users thead{display:block;position:sticky;top:0;z-index:1;background:Canvas}
+table.users tr{display:grid}
+table.users tbody tr{content-visibility:auto;contain-intrinsic-size:auto 1.5rem}
+table.users th,table.users td{overflow:hidden}
+}
+table.users th button{all:inherit;display:inline;cursor:pointer;padding:0}
 table.users th button:focus-visible{outline:2px solid var(--bar)}
 table.users th[aria-sort=ascending] button::after{content:" \25B2"}
 table.users th[aria-sort=descending] button::after{content:" \25BC"}
@@ -37,7 +48,6 @@ main{display:block}
 table.users{font-size:7px;width:100%}
 table.users th,table.users td{white-space:normal;padding:.1rem .2rem}
 table.users thead{display:table-header-group}
-table.users thead th{position:static}
 table.users th button{display:contents}
 table.users tr{break-inside:avoid}
 })";

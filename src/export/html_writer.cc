@@ -72,6 +72,53 @@ const char* SortType(ExportColumn column) {
   }
 }
 
+// The characters a column's cells take at most: the widths of the
+// record's fields and of the numbers' types.
+std::size_t WidestCell(ExportColumn column) {
+  switch (column) {
+    case ExportColumn::kRecord:
+      return 10;
+    case ExportColumn::kName:
+    case ExportColumn::kFirstName:
+    case ExportColumn::kLastName:
+    case ExportColumn::kAddress:
+      return 30;
+    case ExportColumn::kPhone:
+      return 12;
+    case ExportColumn::kSecurityLevel:
+    case ExportColumn::kTimesOn:
+      return 6;
+    case ExportColumn::kLastOn:
+    case ExportColumn::kBirthDate:
+      return 8;
+    case ExportColumn::kLastOnIso:
+    case ExportColumn::kBirthDateIso:
+      return 10;
+    default:
+      return 11;
+  }
+}
+
+// The rule that sets the columns of the rows' grids on screen: each as wide
+// as its widest cell or its header with the sort mark.
+std::string GridColumns(const ExportColumns& columns,
+                        const std::vector<std::size_t>& widest) {
+  std::string rule = "\n@media screen{table.users tr{grid-template-columns:";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::size_t width =
+        std::max(widest[i], ColumnName(columns[i]).size() + 2);
+    rule += "calc(" + std::to_string(width) + "ch + 1rem) ";
+  }
+  return rule + "}}";
+}
+
+// Characters of a UTF-8 text: every byte but the continuation bytes.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(),
+      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // The ISO date a stored date's cell sorts by.
 const std::optional<std::string>* IsoOfStored(const ExportRow& row,
                                               ExportColumn column) {
@@ -135,12 +182,21 @@ std::string CountTable(const std::string& caption, const std::string& what,
 }  // namespace
 
 HtmlWriter::HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order)
-    : TextRows(sink), columns_(std::move(columns)) {
+    : TextRows(sink),
+      columns_(std::move(columns)),
+      widths_(columns_.size(), 1) {
   std::string head =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, "
       "initial-scale=1\">\n<title>Users of the board</title>\n<style>";
   head += kHtmlStyle;
+  // On screen every row is a grid of the same columns: rows out of sight
+  // are then not laid out at all, which a table of thousands of rows needs.
+  // Until the widths of the cells written are known, at the end, the
+  // columns are as wide as their fields can be.
+  std::vector<std::size_t> widest;
+  for (ExportColumn column : columns_) widest.push_back(WidestCell(column));
+  head += GridColumns(columns_, widest);
   // Numbers line up at the right.
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (std::strcmp(SortType(columns_[i]), "number") == 0) {
@@ -186,6 +242,7 @@ void HtmlWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
   to = Put("<tr data-o=\"", to);
   to = PutNumber(listingOrder, to);
   to = Put("\">", to);
+  std::size_t* width = widths_.data();
   for (ExportColumn column : columns_) {
     const ExportCell cell = CellOf(row, column);
     const std::optional<std::string>* key = IsoOfStored(row, column);
@@ -198,17 +255,27 @@ void HtmlWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
     }
     switch (cell.kind) {
       case ExportCell::Kind::kText:
+        *width = std::max(*width, Characters(*cell.text));
         to = Escaped(*cell.text, to);
         break;
-      case ExportCell::Kind::kNumber:
+      case ExportCell::Kind::kNumber: {
+        char* const start = to;
         to = PutNumber(cell.number, to);
+        *width = std::max(*width, static_cast<std::size_t>(to - start));
         break;
+      }
       case ExportCell::Kind::kDate:
-        if (*cell.date) to = Put(**cell.date, to);
+        if (*cell.date) {
+          *width = std::max(*width, cell.date->value().size());
+          to = Put(**cell.date, to);
+        }
         break;
     }
-    to = Put("</td>", to);
+    ++width;
   }
+  // The end tags of cells are implied by the next cell and the row's, and
+  // the page is a fifth smaller without them; the row's own ends the last
+  // cell before the line end, which would be its text otherwise.
   to = Put("</tr>\n", to);
   rowDone(to);
 }
@@ -241,7 +308,9 @@ void HtmlWriter::finish() {
       "</figcaption>\n";
   tail += BarChart("chart-years", "Users by year of last call", years);
   tail += CountTable("Users by year of last call", "year", years);
-  tail += "\n</figure>\n</div>\n</section>\n</main>\n<script>";
+  tail += "\n</figure>\n</div>\n</section>\n</main>\n<style>";
+  tail += GridColumns(columns_, widths_);
+  tail += "\n</style>\n<script>";
   tail += kHtmlScript;
   tail += "</script>\n</body>\n</html>\n";
   char* to = room(tail.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "export/export_columns.h"
 #include "export/export_options.h"
@@ -26,6 +27,8 @@ class HtmlWriter : public TextRows {
 
  private:
   ExportColumns columns_;
+  // The widest cell of each column so far, in characters.
+  std::vector<std::size_t> widths_;
   UserSummary summary_;
 };
 

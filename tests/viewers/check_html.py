@@ -36,8 +36,16 @@ class Page(html.parser.HTMLParser):
         self.shown = None
         self.in_output = False
 
+    def end_cell(self):
+        if self.cell is not None:
+            self.rows[-1]["cells"].append(self.cell)
+            self.cell = None
+
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
+        if tag in ("td", "tr"):
+            # A cell ends where the next cell or row begins.
+            self.end_cell()
         if tag == "table" and attrs.get("class") == "users":
             self.in_users = True
         if tag == "output":
@@ -58,9 +66,8 @@ class Page(html.parser.HTMLParser):
             self.in_users = False
         if tag == "output":
             self.in_output = False
-        if tag == "td" and self.cell is not None:
-            self.rows[-1]["cells"].append(self.cell)
-            self.cell = None
+        if tag in ("td", "tr", "tbody"):
+            self.end_cell()
 
     def handle_data(self, data):
         if self.cell is not None:
