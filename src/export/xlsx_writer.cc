@@ -62,6 +62,12 @@ XlsxWriter::XlsxWriter(const std::string& path, std::string shownName,
     header_ = workbook_add_format(workbook_);
     date_ = workbook_add_format(workbook_);
     if (header_ == nullptr || date_ == nullptr) fail("out of memory");
+    // The same users give the same bytes: the workbook's date is fixed, at
+    // the start of the DOS calendar the zip entries' dates are at too.
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>("Users of the board");
+    properties.created = 315532800;  // 1980-01-01 00:00:00 UTC
+    check(workbook_set_properties(workbook_, &properties));
     format_set_bold(header_);
     format_set_num_format(date_, "yyyy-mm-dd");
     startSheet();
