@@ -41,32 +41,34 @@ ParsedColumns ParseExportColumns(std::string_view list) {
     if (!valid.empty()) valid += ", ";
     valid += name;
   }
+  auto refuse = [&parsed](std::string message) {
+    parsed.columns.clear();
+    parsed.error = std::move(message);
+    return parsed;
+  };
   std::size_t at = 0;
   for (;;) {
     const std::size_t comma = list.find(',', at);
     const std::string_view name =
         list.substr(at, comma == std::string_view::npos ? comma : comma - at);
     if (name.empty()) {
-      parsed.error = "an empty column name in '" + std::string(list) +
-                     "' (the columns: " + valid + ")";
-      return parsed;
+      return refuse("an empty column name in '" + std::string(list) +
+                    "' (the columns: " + valid + ")");
     }
     bool found = false;
     for (ExportColumn column : AllExportColumns()) {
       if (ColumnName(column) != name) continue;
       for (ExportColumn taken : parsed.columns) {
         if (taken == column) {
-          parsed.error = "the column '" + std::string(name) + "' given twice";
-          return parsed;
+          return refuse("the column '" + std::string(name) + "' given twice");
         }
       }
       parsed.columns.push_back(column);
       found = true;
     }
     if (!found) {
-      parsed.error = "unknown column '" + std::string(name) +
-                     "' (the columns: " + valid + ")";
-      return parsed;
+      return refuse("unknown column '" + std::string(name) +
+                    "' (the columns: " + valid + ")");
     }
     if (comma == std::string_view::npos) break;
     at = comma + 1;

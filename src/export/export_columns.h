@@ -40,8 +40,8 @@ bool IsPublicColumn(ExportColumn column);
 ExportColumns PublicExportColumns();
 
 // The columns a comma-separated list names, in its order, or the message of
-// a list that is not valid: an unknown name (the message lists the valid
-// ones), a name given twice, an empty list or name.
+// a list that is not valid (and no columns): an unknown name (the message
+// lists the valid ones), a name given twice, an empty list or name.
 struct ParsedColumns {
   ExportColumns columns;
   std::string error;
