@@ -5,13 +5,17 @@
 #include "export/export_columns.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
+#include "board/board_builder.h"
 #include "export/export_options.h"
 #include "export/html_writer.h"
+#include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "support/memory_sink.h"
+#include "support/temp_dir.h"
 
 namespace rollcall {
 namespace {
@@ -116,6 +120,66 @@ TEST(ExportColumnsTest, CsvAndJsonLinesWriteTheChosenColumnsInTheirOrder) {
       json.bytes,
       "{\"phone\":\"0012\",\"last_on_iso\":null,\"name\":\"<b>Ann</b> & "
       "\\\"Co\\\"\",\"security_level\":-5,\"birth_date\":\"06-30-91\"}\n");
+}
+
+// One text of a query's rows: columns joined by '|', rows by ';'.
+std::string Query(const std::string& path, const std::string& statement) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  std::string text;
+  sqlite3_exec(
+      db, statement.c_str(),
+      [](void* out, int count, char** values, char**) {
+        auto& rows = *static_cast<std::string*>(out);
+        if (!rows.empty()) rows += ";";
+        for (int i = 0; i < count; ++i) {
+          rows += std::string(i == 0 ? "" : "|") +
+                  (values[i] != nullptr ? values[i] : "NULL");
+        }
+        return 0;
+      },
+      &text, nullptr);
+  sqlite3_close(db);
+  return text;
+}
+
+TEST(ExportColumnsTest, TheDatabaseKeepsItsKeysAndIndexesWhatIsThere) {
+  testing::ScopedTempDir dir;
+  const std::string path = (dir / "users.db").string();
+  board::WriteFile(path, "");
+  {
+    SqliteWriter writer(path, "users.db", kChosen);
+    writer.writeRow(Row(), 4);
+    writer.finish();
+  }
+  EXPECT_EQ(Query(path, "SELECT name FROM pragma_table_info('users')"),
+            "record;phone;last_on_iso;name;security_level;birth_date;"
+            "listing_order");
+  EXPECT_EQ(Query(path,
+                  "SELECT record, phone, last_on_iso, security_level, "
+                  "listing_order FROM users"),
+            "7|0012|NULL|-5|4");
+  EXPECT_EQ(Query(path,
+                  "SELECT name FROM sqlite_master WHERE type = 'index' "
+                  "ORDER BY name"),
+            "users_last_on;users_listing_order");
+  {
+    board::WriteFile(path, "");
+    SqliteWriter writer(path, "users.db",
+                        {ExportColumn::kLastName, ExportColumn::kRecord,
+                         ExportColumn::kLastOnIso});
+    writer.writeRow(Row(), 1);
+    writer.finish();
+  }
+  EXPECT_EQ(Query(path, "SELECT name FROM pragma_table_info('users')"),
+            "record;last_name;last_on_iso;listing_order");
+  EXPECT_EQ(Query(path,
+                  "SELECT sql FROM sqlite_master WHERE type = 'index' "
+                  "ORDER BY name"),
+            "CREATE INDEX users_last_on ON users (last_on_iso);"
+            "CREATE UNIQUE INDEX users_listing_order ON users "
+            "(listing_order);CREATE INDEX users_name ON users (last_name)");
 }
 
 TEST(ExportColumnsTest, TheWebPageEscapesEveryTextAndKeysStoredDates) {
