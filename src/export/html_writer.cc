@@ -152,13 +152,29 @@ std::string BarChart(const std::string& id, const std::string& title,
     const auto length = static_cast<int>(
         static_cast<double>(count) / static_cast<double>(largest) * kLength);
     const std::string middle = std::to_string(y + kBar - 4);
-    svg += "<text x=\"" + std::to_string(kLabel - 6) + "\" y=\"" + middle +
-           "\" text-anchor=\"end\">" + Escaped(label) + "</text><rect x=\"" +
-           std::to_string(kLabel) + "\" y=\"" + std::to_string(y) +
-           "\" width=\"" + std::to_string(std::max(length, 1)) +
-           "\" height=\"" + std::to_string(kBar) + "\"/><text x=\"" +
-           std::to_string(kLabel + length + 4) + "\" y=\"" + middle + "\">" +
-           std::to_string(count) + "</text>";
+    for (const std::string& piece : {std::string("<text x=\""),
+                                     std::to_string(kLabel - 6),
+                                     std::string("\" y=\""),
+                                     middle,
+                                     std::string("\" text-anchor=\"end\">"),
+                                     Escaped(label),
+                                     std::string("</text><rect x=\""),
+                                     std::to_string(kLabel),
+                                     std::string("\" y=\""),
+                                     std::to_string(y),
+                                     std::string("\" width=\""),
+                                     std::to_string(std::max(length, 1)),
+                                     std::string("\" height=\""),
+                                     std::to_string(kBar),
+                                     std::string("\"/><text x=\""),
+                                     std::to_string(kLabel + length + 4),
+                                     std::string("\" y=\""),
+                                     middle,
+                                     std::string("\">"),
+                                     std::to_string(count),
+                                     std::string("</text>")}) {
+      svg += piece;
+    }
     y += kBar + kGap;
   }
   return svg + "</svg>";
@@ -201,8 +217,11 @@ HtmlWriter::HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order)
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (std::strcmp(SortType(columns_[i]), "number") == 0) {
       const std::string place = std::to_string(i + 1);
-      head += "\ntable.users td:nth-child(" + place +
-              "),table.users th:nth-child(" + place + "){text-align:right}";
+      head += "\ntable.users td:nth-child(";
+      head += place;
+      head += "),table.users th:nth-child(";
+      head += place;
+      head += "){text-align:right}";
     }
   }
   head +=
@@ -289,8 +308,9 @@ void HtmlWriter::finish() {
   for (const auto& [year, count] : summary_.byLastOnYear) {
     years.emplace_back(std::to_string(year), count);
   }
-  if (summary_.withoutLastOn != 0)
+  if (summary_.withoutLastOn != 0) {
     years.emplace_back("none", summary_.withoutLastOn);
+  }
 
   std::string tail =
       "</tbody>\n</table>\n</div>\n<section id=\"summary\" "

@@ -65,7 +65,7 @@ std::string Indexes(const ExportColumns& columns) {
 }  // namespace
 
 SqliteWriter::SqliteWriter(const std::string& path, std::string shownName,
-                           ExportColumns columns)
+                           const ExportColumns& columns)
     : shownName_(std::move(shownName)) {
   // record is the table's key, always first.
   for (ExportColumn column : columns) {

@@ -24,7 +24,7 @@ inline constexpr int kSchemaVersion = 1;
 class SqliteWriter : public RowWriter {
  public:
   SqliteWriter(const std::string& path, std::string shownName,
-               ExportColumns columns = AllExportColumns());
+               const ExportColumns& columns = AllExportColumns());
   ~SqliteWriter() override;
   SqliteWriter(const SqliteWriter&) = delete;
   SqliteWriter& operator=(const SqliteWriter&) = delete;

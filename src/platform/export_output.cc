@@ -112,7 +112,7 @@ void ExportOutput::write(std::string_view bytes) {
 
 std::string ExportOutput::pathForLibrary() const {
   if (newPath_.empty()) return {};
-  const std::string alias = "/proc/self/fd/" + std::to_string(writeFd_);
+  std::string alias = "/proc/self/fd/" + std::to_string(writeFd_);
   struct stat named;
   struct stat held;
   if (::stat(alias.c_str(), &named) == 0 && ::fstat(writeFd_, &held) == 0 &&
