@@ -4,8 +4,9 @@ namespace rollcall {
 
 // The summary comes after the table in the file, as its counts are known
 // only at the end, and is shown above it. On screen the table's rows are
-// grids (the writer adds their columns) that are laid out only when in
-// sight; the browser still reads them as a table's rows and cells. Printed,
+// grids (the writer adds their columns), in groups of rows that are laid
+// out only when in sight; the browser still reads them as a table's rows
+// and cells. Printed,
 // it is a table again, in one flow: the header row repeats on every sheet
 // and no row is split.
 const char* const kHtmlStyle = R"(
@@ -29,7 +30,7 @@ table.users tr[hidden]{display:none}
 table.users,table.users caption,table.users tbody{display:block}
 table.users thead{display:block;position:sticky;top:0;z-index:1;background:Canvas}
 table.users tr{display:grid}
-table.users tbody tr{content-visibility:auto;contain-intrinsic-size:auto 1.5rem}
+table.users tbody{content-visibility:auto;contain-intrinsic-size:auto 150rem}
 table.users th,table.users td{overflow:hidden}
 }
 table.users th button{all:inherit;display:inline;cursor:pointer;padding:0}
@@ -53,9 +54,9 @@ table.users tr{break-inside:avoid}
 })";
 
 // Sorting keys are made once a column and kept; the rows are put in their
-// new order while the body is out of the document, so that the page is laid
-// out once. Text sorts by code point, names by the listing's order (the
-// row's data-o), dates by their ISO form (the text of an ISO column, the
+// new order while the groups of rows are out of the document, so that the
+// page is laid out once. Text sorts by code point, names by the listing's order
+// (the row's data-o), dates by their ISO form (the text of an ISO column, the
 // data-k of a stored date's cell), no date last either way, ties in the
 // page's first order.
 const char* const kHtmlScript = R"(
@@ -63,9 +64,13 @@ const char* const kHtmlScript = R"(
   "use strict";
   var start = performance.now();
   var table = document.querySelector("table.users");
-  var body = table.tBodies[0];
+  var bodies = Array.prototype.slice.call(table.tBodies);
+  var sizes = bodies.map(function (body) { return body.rows.length; });
   var heads = table.tHead.rows[0].cells;
-  var rows = Array.prototype.slice.call(body.rows);
+  var rows = [];
+  bodies.forEach(function (body) {
+    for (var i = 0; i < body.rows.length; i++) rows.push(body.rows[i]);
+  });
   var order = rows.map(function (_, i) { return i; });
   var keys = [];
   var texts = null;
@@ -97,6 +102,17 @@ const char* const kHtmlScript = R"(
     return -1;
   }
 
+  // The rows in `list`'s order, as many in each group as it had at first.
+  function place(list) {
+    bodies.forEach(function (body) { table.removeChild(body); });
+    var at = 0;
+    bodies.forEach(function (body, b) {
+      body.replaceChildren.apply(body, list.slice(at, at + sizes[b]));
+      at += sizes[b];
+    });
+    bodies.forEach(function (body) { table.appendChild(body); });
+  }
+
   function sortBy(col, down) {
     var k = keysOf(col);
     var dated = /date$/.test(heads[col].getAttribute("data-type"));
@@ -111,11 +127,7 @@ const char* const kHtmlScript = R"(
       }
       return a - b;
     });
-    var next = body.cloneNode(false);
-    table.removeChild(body);
-    for (var i = 0; i < sorted.length; i++) next.appendChild(rows[sorted[i]]);
-    table.appendChild(next);
-    body = next;
+    place(sorted.map(function (i) { return rows[i]; }));
     for (var h = 0; h < heads.length; h++) {
       if (h === col) heads[h].setAttribute("aria-sort", down ? "descending" : "ascending");
       else heads[h].removeAttribute("aria-sort");
@@ -123,11 +135,7 @@ const char* const kHtmlScript = R"(
   }
 
   function unsorted() {
-    var next = body.cloneNode(false);
-    table.removeChild(body);
-    for (var i = 0; i < rows.length; i++) next.appendChild(rows[i]);
-    table.appendChild(next);
-    body = next;
+    place(rows);
     for (var h = 0; h < heads.length; h++) heads[h].removeAttribute("aria-sort");
   }
 

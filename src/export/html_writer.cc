@@ -12,6 +12,7 @@ namespace {
 // Room for everything in a row but its texts: tags and numbers.
 constexpr std::size_t kRowFrame = 64;
 constexpr std::size_t kCellFrame = 48;
+constexpr std::int64_t kRowsPerGroup = 100;
 
 char* Put(std::string_view bytes, char* to) {
   std::memcpy(to, bytes.data(), bytes.size());
@@ -250,6 +251,11 @@ HtmlWriter::HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order)
 }
 
 void HtmlWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
+  // Rows come in groups that the browser lays out only when in sight, each
+  // at once: fewer pieces to look at than rows, small enough to be quick.
+  if (summary_.users != 0 && summary_.users % kRowsPerGroup == 0) {
+    rowDone(Put("</tbody>\n<tbody>\n", room(32)));
+  }
   summary_.add(row);
   std::size_t bytes = kRowFrame;
   for (ExportColumn column : columns_) {
