@@ -6,8 +6,9 @@
 Starts Debian's headless Chromium with a new empty profile and talks to it
 over --remote-debugging-pipe (the DevTools protocol, no network port), opens
 the page and reads the browser's own clocks: the time from the start of the
-navigation to the end of the load event (the page's script has sorted and
-filtered by then), then, for every column, the time from a click on its
+navigation until the page is ready (its script, after the last row, has
+shown the view and made the headers and the filter live: the page's
+data-ready-ms) and until the end of the load event, then, for every column, the time from a click on its
 header to the next frame after the rows are laid out in their new order,
 sorted up and down. Prints one line per measure and, last, a JSON object of
 them all.
@@ -111,7 +112,9 @@ def main():
             if time.monotonic() > deadline:
                 raise RuntimeError("the page did not load in two minutes")
             time.sleep(0.05)
-        ready = browser.evaluate(
+        ready = float(browser.evaluate(
+            session, "document.documentElement.getAttribute('data-ready-ms')"))
+        loaded = browser.evaluate(
             session, "performance.getEntriesByType('navigation')[0].loadEventEnd")
         rows = browser.evaluate(
             session, "document.querySelector('table.users').tBodies[0].rows.length")
@@ -119,13 +122,15 @@ def main():
             session, "[...document.querySelectorAll('table.users thead th')]"
                      ".map(th => th.dataset.column)")
         print(f"{'page of ' + str(rows) + ' users ready':40} {ready:8.1f} ms")
+        print(f"{'page of ' + str(rows) + ' users loaded':40} {loaded:8.1f} ms")
         sorts = {}
         for i, column in enumerate(columns):
             up = browser.evaluate(session, SORT % i)
             down = browser.evaluate(session, SORT % i)
             sorts[column] = max(up, down)
             print(f"{'sort by ' + column + ' (up, down)':40} {up:8.1f} ms {down:8.1f} ms")
-        print(json.dumps({"rows": rows, "ready": ready, "sorts": sorts}))
+        print(json.dumps({"rows": rows, "ready": ready, "loaded": loaded,
+                          "sorts": sorts}))
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)

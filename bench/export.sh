@@ -99,7 +99,8 @@ if html_rows != 1000000:
     missed.append(f"html rows ({html_rows})")
 slowest = max(browser["sorts"], key=browser["sorts"].get)
 print(f"{'Chromium: the page of 10000 users ready':45} "
-      f"{browser['ready']:8.1f} ms (goal: under 300 ms)")
+      f"{browser['ready']:8.1f} ms (goal: under 300 ms; loaded at "
+      f"{browser['loaded']:.1f} ms)")
 print(f"{'Chromium: the slowest sort, by ' + slowest:45} "
       f"{browser['sorts'][slowest]:8.1f} ms (goal: under 300 ms)")
 if browser["rows"] != 10000 or browser["ready"] >= 300:

@@ -62,7 +62,6 @@ table.users tr{break-inside:avoid}
 const char* const kHtmlScript = R"(
 (function () {
   "use strict";
-  var start = performance.now();
   var table = document.querySelector("table.users");
   var bodies = Array.prototype.slice.call(table.tBodies);
   var sizes = bodies.map(function (body) { return body.rows.length; });
@@ -203,7 +202,9 @@ const char* const kHtmlScript = R"(
   window.addEventListener("hashchange", function () { show(read()); });
   document.getElementById("controls").hidden = false;
   show(read());
-  document.documentElement.setAttribute("data-ready-ms", (performance.now() - start).toFixed(1));
+  // When the page became usable: every row read, the view shown, the
+  // headers and the filter live (milliseconds from the navigation's start).
+  document.documentElement.setAttribute("data-ready-ms", performance.now().toFixed(1));
 })();
 )";
 
