@@ -117,7 +117,7 @@ def main():
         loaded = browser.evaluate(
             session, "performance.getEntriesByType('navigation')[0].loadEventEnd")
         rows = browser.evaluate(
-            session, "document.querySelector('table.users').tBodies[0].rows.length")
+            session, "document.querySelectorAll('table.users tbody tr').length")
         columns = browser.evaluate(
             session, "[...document.querySelectorAll('table.users thead th')]"
                      ".map(th => th.dataset.column)")
