@@ -4,9 +4,10 @@ namespace rollcall {
 
 // The summary comes after the table in the file, as its counts are known
 // only at the end, and is shown above it. On screen the table's rows are
-// grids (the writer adds their columns), in groups of rows that are laid
-// out only when in sight; the browser still reads them as a table's rows
-// and cells. Printed,
+// grids (the writer adds their columns), in groups of rows; on a page of
+// many rows (class in-sight) a group is laid out only when in sight, which
+// keeps thousands of rows quick to load and sort. The browser still reads
+// them as a table's rows and cells. Printed,
 // it is a table again, in one flow: the header row repeats on every sheet
 // and no row is split.
 const char* const kHtmlStyle = R"(
@@ -30,7 +31,7 @@ table.users tr[hidden]{display:none}
 table.users,table.users caption,table.users tbody{display:block}
 table.users thead{display:block;position:sticky;top:0;z-index:1;background:Canvas}
 table.users tr{display:grid}
-table.users tbody{content-visibility:auto;contain-intrinsic-size:auto 150rem}
+table.users.in-sight tbody{content-visibility:auto;contain-intrinsic-size:auto 150rem}
 table.users th,table.users td{overflow:hidden}
 }
 table.users th button{all:inherit;display:inline;cursor:pointer;padding:0}

@@ -200,8 +200,15 @@ std::string CountTable(const std::string& caption, const std::string& what,
 
 HtmlWriter::HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order)
     : TextRows(sink),
+      order_(order),
       columns_(std::move(columns)),
-      widths_(columns_.size(), 1) {
+      widths_(columns_.size(), 1) {}
+
+void HtmlWriter::start(std::int64_t rows) { writeHead(rows > kRowsShownWhole); }
+
+void HtmlWriter::writeHead(bool inGroupsInSight) {
+  if (headWritten_) return;
+  headWritten_ = true;
   std::string head =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, "
@@ -231,10 +238,13 @@ HtmlWriter::HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order)
       "<p id=\"controls\" hidden><label for=\"q\">Filter the rows</label>"
       "<input id=\"q\" type=\"search\" autocomplete=\"off\"> "
       "<output id=\"shown\" for=\"q\" aria-live=\"polite\"></output></p>\n"
-      "</div>\n<div id=\"list\">\n<table class=\"users\">\n<caption>"
+      "</div>\n<div id=\"list\">\n<table class=\"users";
+  head += inGroupsInSight ? " in-sight" : "";
+  head +=
+      "\">\n<caption>"
       "Every user, ";
-  head += order == ExportOrder::kName ? "in the listing's name order"
-                                      : "in the user file's order";
+  head += order_ == ExportOrder::kName ? "in the listing's name order"
+                                       : "in the user file's order";
   head += "; a header sorts by its column</caption>\n<thead>\n<tr>";
   for (ExportColumn column : columns_) {
     head += "<th scope=\"col\" data-column=\"";
@@ -251,6 +261,7 @@ HtmlWriter::HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order)
 }
 
 void HtmlWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
+  writeHead(false);
   // Rows come in groups that the browser lays out only when in sight, each
   // at once: fewer pieces to look at than rows, small enough to be quick.
   if (summary_.users != 0 && summary_.users % kRowsPerGroup == 0) {
@@ -306,6 +317,7 @@ void HtmlWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
 }
 
 void HtmlWriter::finish() {
+  writeHead(false);
   std::vector<std::pair<std::string, std::int64_t>> levels;
   for (const auto& [level, count] : summary_.bySecurityLevel) {
     levels.emplace_back(std::to_string(level), count);

@@ -22,10 +22,21 @@ namespace rollcall {
 class HtmlWriter : public TextRows {
  public:
   HtmlWriter(ByteSink& sink, ExportColumns columns, ExportOrder order);
+  // Past kRowsShownWhole rows, the groups of rows out of sight are not laid
+  // out (nor given to screen readers) until they come into sight: a page
+  // of thousands of rows is then quick to load and sort.
+  void start(std::int64_t rows) override;
   void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
   void finish() override;
 
+  static constexpr std::int64_t kRowsShownWhole = 500;
+
  private:
+  // The page up to its first row, once.
+  void writeHead(bool inGroupsInSight);
+
+  ExportOrder order_;
+  bool headWritten_ = false;
   ExportColumns columns_;
   // The widest cell of each column so far, in characters.
   std::vector<std::size_t> widths_;

@@ -77,6 +77,7 @@ void ExportUsers(UserFile& file, const std::string& shownName,
     index.reset();
   }
 
+  writer.start(total);
   UserRecord user;
   ExportRow row;
   Reading(shownName, [&] {

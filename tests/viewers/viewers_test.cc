@@ -359,6 +359,20 @@ TEST(HtmlPictureTest, AScreenshotIsThePageAndTheReadmeShowsOne) {
   EXPECT_EQ(PictureProblem(dir.path(), README_PICTURE, 1200, 900), "");
 }
 
+TEST(HtmlAccessibilityTest, AScreenReaderMeetsATableOfEveryUser) {
+  REQUIRE_VIEWERS(false, false, true);
+  ScopedTempDir dir;
+  board::WriteBoard(dir / "board", board::SampleUsers());
+  ASSERT_EQ(
+      Export(dir.path(), "-b board -f html --public -o users.html").exitStatus,
+      0);
+  const ProcessResult checked =
+      Shell(dir.path(),
+            kPython + " " + kHere + "/check_accessibility.py users.html " +
+                std::to_string(board::SampleUsers().size()) + " 12");
+  EXPECT_EQ(checked.exitStatus, 0) << checked.output;
+}
+
 TEST(HtmlPrintTest, EveryPrintedPageRepeatsTheHeaderRow) {
   REQUIRE_VIEWERS(false, false, true);
   ScopedTempDir dir;
