@@ -77,7 +77,7 @@ def main():
         while call("Runtime.evaluate",
                    {"expression": "document.documentElement.dataset.readyMs"
                                   " || ''", "returnByValue": True},
-                   session)["result"]["value"] == "":
+                   session)["result"].get("value", "") == "":
             if time.monotonic() > deadline:
                 raise RuntimeError("the page was not ready in two minutes")
             time.sleep(0.05)
