@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The export against the listing: rollcall-export of 10000 users as CSV,
-# JSON Lines and SQLite beside a `rollcall /F:` listing of the same board
-# (hyperfine, mean of the runs), and the peak memory of an export of
-# 1,000,000 records in record order. Goals: CSV and JSON Lines at most 1.0x
-# the listing, SQLite at most 3x, the 1,000,000 records under 64 MB; and
-# the same 1,000,000 records (100,000 names, each ten times) in name order
-# within 2x the time of 1,000,000 distinct names, as the sort past the
-# listing's limit stays N log N however names repeat. The script fails when
-# a goal is missed.
+# JSON Lines, SQLite, xlsx and html beside a `rollcall /F:` listing of the
+# same board (hyperfine, mean of the runs); the peak memory of an export of
+# 1,000,000 records as CSV (in record order), xlsx and html; the same
+# 1,000,000 records (100,000 names, each ten times) in name order beside
+# 1,000,000 distinct names, as the sort past the listing's limit stays
+# N log N however names repeat; and the web page of the 10000 users in
+# headless Chromium, timed by the browser's own clocks
+# (bench/browser_timing.py): the page ready, and a sort by each column.
+# Goals: CSV and JSON Lines at most 1.0x the listing, SQLite and xlsx at
+# most 3x, html at most 1.5x; each 1,000,000-record export under 64 MB;
+# repeated names within 2x of distinct ones; the page ready and every sort
+# under 300 ms. The script fails when one is missed.
 #
 #   bench/export.sh BUILD_DIR   (BUILD_DIR holds rollcall, rollcall-export
 #                                and makeboard)
@@ -18,11 +22,12 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 build=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
 if [ ! -x "$build/rollcall-export" ]; then
   echo "rollcall-export was not built: install libsqlite3-dev" >&2
   exit 1
 fi
-for tool in hyperfine /usr/bin/time; do
+for tool in hyperfine /usr/bin/time /usr/bin/chromium; do
   command -v "$tool" >/dev/null || {
     echo "$tool is missing: tools/install-packages.sh bench installs it" >&2
     exit 1
@@ -39,7 +44,10 @@ hyperfine --style basic --warmup 3 --min-runs 20 --export-json "$scratch/times.j
   -n csv "$build/rollcall-export -o users.csv" \
   -n jsonl "$build/rollcall-export -f jsonl -o users.jsonl" \
   -n sqlite "rm -f users.db; $build/rollcall-export -f sqlite -o users.db" \
+  -n xlsx "$build/rollcall-export -f xlsx -o users.xlsx" \
+  -n html "$build/rollcall-export -f html -o users.html" \
   </dev/null >/dev/null
+python3 "$here/browser_timing.py" users.html | tee "$scratch/browser.txt"
 
 # 1,000,000 records: the 100,000 generated users ten times over.
 mkdir -p "$scratch/big/users"
@@ -73,22 +81,39 @@ hyperfine --style basic --warmup 1 --runs 5 \
   -n distinct "$build/rollcall-export -b $scratch/distinct -o /dev/null" \
   </dev/null >/dev/null
 rm -rf "$scratch/distinct"
-/usr/bin/time -v -o "$scratch/mem.txt" "$build/rollcall-export" \
-  -b "$scratch/big" --order record -o "$scratch/big.csv"
-peak_kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' \
-  "$scratch/mem.txt")
+peak() {
+  local name=$1
+  shift
+  /usr/bin/time -v -o "$scratch/mem-$name.txt" "$build/rollcall-export" \
+    -b "$scratch/big" "$@"
+  sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' \
+    "$scratch/mem-$name.txt"
+}
+peak_kb=$(peak csv --order record -o "$scratch/big.csv")
 rows=$(($(wc -l <"$scratch/big.csv") - 1))
+rm -f "$scratch/big.csv"
+xlsx_kb=$(peak xlsx --order record -f xlsx -o "$scratch/big.xlsx")
+rm -f "$scratch/big.xlsx"
+# In name order, as the page is written by default: the sorted keys are
+# the largest part.
+html_kb=$(peak html -f html -o "$scratch/big.html")
+html_rows=$(grep -c '^<tr data-o=' "$scratch/big.html")
+rm -f "$scratch/big.html"
 
-python3 - "$scratch/times.json" "$peak_kb" "$rows" "$scratch/name_order.json" <<'PY'
+python3 - "$scratch/times.json" "$peak_kb" "$rows" "$xlsx_kb" "$html_kb" \
+  "$html_rows" "$scratch/browser.txt" "$scratch/name_order.json" <<'PY'
 import json, sys
 results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 peak_kb, rows = int(sys.argv[2]), int(sys.argv[3])
+xlsx_kb, html_kb, html_rows = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+browser = json.loads(open(sys.argv[7]).read().splitlines()[-1])
 name_order = {r["command"]: r["mean"]
-              for r in json.load(open(sys.argv[4]))["results"]}
+              for r in json.load(open(sys.argv[8]))["results"]}
 listing = results["listing"]
 missed = []
 print(f"{'rollcall /F: listing, 10000 users':45} {listing * 1000:8.1f} ms")
-for name, goal in (("csv", 1.0), ("jsonl", 1.0), ("sqlite", 3.0)):
+for name, goal in (("csv", 1.0), ("jsonl", 1.0), ("sqlite", 3.0),
+                   ("xlsx", 3.0), ("html", 1.5)):
     ratio = results[name] / listing
     print(f"{'rollcall-export ' + name + ', 10000 users':45} "
           f"{results[name] * 1000:8.1f} ms  {ratio:4.2f}x (goal: at most {goal}x)")
@@ -105,6 +130,23 @@ print(f"{'rollcall-export, 100000 names ten times over':45} "
       f"{name_order['repeated'] * 1000:8.1f} ms  {ratio:4.2f}x (goal: at most 2x)")
 if ratio > 2.0:
     missed.append("name order")
+for name, kb in (("xlsx", xlsx_kb), ("html", html_kb)):
+    print(f"{'rollcall-export -f ' + name + ', 1000000 records':45} "
+          f"{kb / 1024:8.1f} MB peak (goal: under 64 MB)")
+    if kb >= 64 * 1024:
+        missed.append(name + " memory")
+if html_rows != 1000000:
+    missed.append(f"html rows ({html_rows})")
+slowest = max(browser["sorts"], key=browser["sorts"].get)
+print(f"{'Chromium: the page of 10000 users ready':45} "
+      f"{browser['ready']:8.1f} ms (goal: under 300 ms; loaded at "
+      f"{browser['loaded']:.1f} ms)")
+print(f"{'Chromium: the slowest sort, by ' + slowest:45} "
+      f"{browser['sorts'][slowest]:8.1f} ms (goal: under 300 ms)")
+if browser["rows"] != 10000 or browser["ready"] >= 300:
+    missed.append("page ready")
+if browser["sorts"][slowest] >= 300:
+    missed.append("sort")
 if missed:
     print("export goals missed:", ", ".join(missed), file=sys.stderr)
     sys.exit(1)

@@ -11,6 +11,9 @@
 #
 # Groups: build (the program itself: make run), tests (make test), package
 # (make package), bench (make bench), ci (the stage tools of .ci/run),
+# viewers (the spreadsheet and the browser that the tests of CTest label
+# `viewers` read the export with: large, so make test skips those tests
+# where they are missing, and .ci/run and make bench install them),
 # fuzz-runtime (clang's sanitizer and libFuzzer runtimes, which .ci/run
 # asks for only when clang cannot link a fuzz target without them).
 #
@@ -65,6 +68,9 @@ group_tests() {
   # rollcall-export builds against SQLite; its tests read its outputs back
   # with the real sqlite3, jq and Python.
   want libsqlite3-dev /usr/include/sqlite3.h
+  # ... and libxlsxwriter, found through pkg-config.
+  want libxlsxwriter-dev /usr/include/xlsxwriter.h
+  want pkg-config pkg-config
   want sqlite3 sqlite3
   want jq jq
   want python3 python3
@@ -90,6 +96,8 @@ group_bench() {
   want hyperfine hyperfine
   want time /usr/bin/time
   want python3 python3
+  # The web page's timings are read from a real browser.
+  want chromium chromium
 }
 
 group_ci() {
@@ -108,13 +116,23 @@ group_ci() {
   want util-linux setpriv
 }
 
+group_viewers() {
+  # The workbook read back by openpyxl (Debian's own python3 sees it) and
+  # LibreOffice Calc; the web page by headless Chromium, its printout by
+  # pdftotext.
+  want python3-openpyxl /usr/lib/python3/dist-packages/openpyxl
+  want libreoffice-calc-nogui soffice
+  want chromium chromium
+  want poppler-utils pdftotext
+}
+
 group_fuzz_runtime() {
   # Debian keeps clang's runtimes in a package of their own.
   want libclang-rt-dev
 }
 
 [ $# -gt 0 ] || {
-  echo "usage: $0 build|tests|package|bench|ci|fuzz-runtime..." >&2
+  echo "usage: $0 build|tests|package|bench|ci|viewers|fuzz-runtime..." >&2
   exit 2
 }
 for group in "$@"; do

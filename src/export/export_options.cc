@@ -5,25 +5,30 @@
 namespace rollcall {
 namespace {
 
-enum : int { kOrder = 256, kSpreadsheet, kHelp, kVersion };
+enum : int { kOrder = 256, kSpreadsheet, kColumns, kPublic, kHelp, kVersion };
 
 }  // namespace
 
 const char* const kExportUsage =
     "Usage: rollcall-export [OPTION]...\n"
-    "Write every user of a Corvane board as CSV, JSON Lines or SQLite.\n"
+    "Write every user of a Corvane board as CSV, JSON Lines, SQLite, an\n"
+    "xlsx workbook or a web page.\n"
     "The board's files are only read.\n"
     "\n"
     "  -b, --board DIR        the board's home folder, where pxsysdat.sys\n"
     "                         lies (default: the current folder)\n"
-    "  -f, --format FORMAT    csv (default), jsonl or sqlite\n"
+    "  -f, --format FORMAT    csv (default), jsonl, sqlite, xlsx or html\n"
     "  -o, --output FILE      the file to write (default: standard output,\n"
-    "                         also '-'); sqlite needs a file. A file is\n"
-    "                         replaced whole or not at all\n"
+    "                         also '-'); sqlite and xlsx need a file. A file\n"
+    "                         is replaced whole or not at all\n"
     "      --order ORDER      name (default): the listing's order of\n"
     "                         rollcall; record: the user file's order\n"
     "      --spreadsheet      CSV for spreadsheet programs: a byte-order\n"
     "                         mark, and no cell read as a formula\n"
+    "      --columns LIST     the columns to write, in this order, separated\n"
+    "                         by commas (default: all of them)\n"
+    "      --public           only the columns fit to publish: no address,\n"
+    "                         no phone, no birth date\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
@@ -44,10 +49,14 @@ ParsedExportOptions ParseExportOptions(
                         {"output", true, 'o'},
                         {"order", true, kOrder},
                         {"spreadsheet", false, kSpreadsheet},
+                        {"columns", true, kColumns},
+                        {"public", false, kPublic},
                         {"help", false, kHelp},
                         {"version", false, kVersion}});
   ParsedExportOptions result;
   ExportOptions& options = result.options;
+  bool columnsGiven = false;
+  bool publicOnly = false;
   if (!parsed.error.empty()) {
     result.error = parsed.error;
     return result;
@@ -64,9 +73,13 @@ ParsedExportOptions ParseExportOptions(
           options.format = ExportFormat::kJsonLines;
         } else if (given.value == "sqlite") {
           options.format = ExportFormat::kSqlite;
+        } else if (given.value == "xlsx") {
+          options.format = ExportFormat::kXlsx;
+        } else if (given.value == "html") {
+          options.format = ExportFormat::kHtml;
         } else {
-          result.error =
-              "unknown format '" + given.value + "' (csv, jsonl or sqlite)";
+          result.error = "unknown format '" + given.value +
+                         "' (csv, jsonl, sqlite, xlsx or html)";
           return result;
         }
         break;
@@ -86,6 +99,19 @@ ParsedExportOptions ParseExportOptions(
       case kSpreadsheet:
         options.spreadsheet = true;
         break;
+      case kColumns: {
+        ParsedColumns columns = ParseExportColumns(given.value);
+        if (!columns.error.empty()) {
+          result.error = columns.error;
+          return result;
+        }
+        options.columns = std::move(columns.columns);
+        columnsGiven = true;
+        break;
+      }
+      case kPublic:
+        publicOnly = true;
+        break;
       case 'h':
       case kHelp:
         options.help = true;
@@ -96,6 +122,17 @@ ParsedExportOptions ParseExportOptions(
     }
   }
   if (options.help || options.version) return result;
+  if (publicOnly && !columnsGiven) options.columns = PublicExportColumns();
+  if (publicOnly) {
+    for (ExportColumn column : options.columns) {
+      if (!IsPublicColumn(column)) {
+        result.error = "--public leaves out the column '" +
+                       std::string(ColumnName(column)) +
+                       "' (address, phone, birth_date and birth_date_iso)";
+        return result;
+      }
+    }
+  }
   if (!parsed.operands.empty()) {
     result.error = "unexpected argument '" + parsed.operands.front() + "'";
   } else if (options.board.empty() || options.output.empty()) {
@@ -104,6 +141,10 @@ ParsedExportOptions ParseExportOptions(
     result.error = "--spreadsheet is for the csv format only";
   } else if (options.format == ExportFormat::kSqlite && options.output == "-") {
     result.error = "the sqlite format needs an output file (--output FILE)";
+  } else if (options.format == ExportFormat::kXlsx && options.output == "-") {
+    result.error =
+        "the xlsx format needs an output file (--output FILE), never "
+        "standard output";
   }
   return result;
 }

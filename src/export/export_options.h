@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "export/export_columns.h"
+
 namespace rollcall {
 
-enum class ExportFormat { kCsv, kJsonLines, kSqlite };
+enum class ExportFormat { kCsv, kJsonLines, kSqlite, kXlsx, kHtml };
 enum class ExportOrder { kName, kRecord };
 
 // What the command line asks of the export.
@@ -16,14 +18,17 @@ struct ExportOptions {
   std::string output = "-";  // "-": standard output
   ExportOrder order = ExportOrder::kName;
   bool spreadsheet = false;
+  // The columns to write, in their order (--columns, --public).
+  ExportColumns columns = AllExportColumns();
   bool help = false;
   bool version = false;
 };
 
 // The options of `arguments` (the words after the program's name), or the
 // message of a command line that is not valid: an unknown option, a missing
-// or unknown value, an operand, --spreadsheet without CSV, SQLite without a
-// file.
+// or unknown value, an operand, --spreadsheet without CSV, SQLite or xlsx
+// without a file, a column list that is not valid or names a column that
+// --public leaves out.
 struct ParsedExportOptions {
   ExportOptions options;
   std::string error;

@@ -11,11 +11,13 @@
 #include "dos/file_identity.h"
 #include "export/export_destination.h"
 #include "export/export_options.h"
+#include "export/html_writer.h"
 #include "export/progress_text.h"
 #include "export/shown_bytes.h"
 #include "export/sqlite_writer.h"
 #include "export/text_writers.h"
 #include "export/user_export.h"
+#include "export/xlsx_writer.h"
 #include "platform/abort_signal.h"
 #include "platform/environment.h"
 #include "platform/host_error.h"
@@ -177,10 +179,11 @@ int Export(const ExportOptions& options, HostDirectory& host,
   std::unique_ptr<RowWriter> writer;
   switch (options.format) {
     case ExportFormat::kCsv:
-      writer = std::make_unique<CsvWriter>(*output, options.spreadsheet);
+      writer = std::make_unique<CsvWriter>(*output, options.spreadsheet,
+                                           options.columns);
       break;
     case ExportFormat::kJsonLines:
-      writer = std::make_unique<JsonLinesWriter>(*output);
+      writer = std::make_unique<JsonLinesWriter>(*output, options.columns);
       break;
     case ExportFormat::kSqlite: {
       const std::string path = output->writerPath();
@@ -188,9 +191,23 @@ int Export(const ExportOptions& options, HostDirectory& host,
         throw RunError(output->name() +
                        ": the sqlite format needs a plain file");
       }
-      writer = std::make_unique<SqliteWriter>(path, output->name());
+      writer =
+          std::make_unique<SqliteWriter>(path, output->name(), options.columns);
       break;
     }
+    case ExportFormat::kXlsx: {
+      const std::string path = output->writerPath();
+      if (path.empty()) {
+        throw RunError(output->name() + ": the xlsx format needs a plain file");
+      }
+      writer =
+          std::make_unique<XlsxWriter>(path, output->name(), options.columns);
+      break;
+    }
+    case ExportFormat::kHtml:
+      writer =
+          std::make_unique<HtmlWriter>(*output, options.columns, options.order);
+      break;
   }
   // The user file as the export found it, to tell at the end whether the
   // rows are of one state of it.
@@ -220,11 +237,12 @@ int Export(const ExportOptions& options, HostDirectory& host,
   UserFile file(std::move(users.file));
   // The database's rows are keyed by record, so its rows go in record
   // order, which fills the table's pages in key order, whatever order is
-  // asked; listing_order carries the name order.
+  // asked; listing_order carries the name order, as the page's rows carry
+  // their places in it.
   const bool database = options.format == ExportFormat::kSqlite;
   ExportUsers(
       file, shownUsers, database ? ExportOrder::kRecord : options.order,
-      database, *writer,
+      database || options.format == ExportFormat::kHtml, *writer,
       [&](std::int64_t done, std::int64_t total) {
         progress.update(done, total);
       },

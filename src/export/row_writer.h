@@ -12,6 +12,10 @@ class RowWriter {
  public:
   virtual ~RowWriter() = default;
 
+  // Told how many rows will come, before the first (not at all by a
+  // caller that does not know).
+  virtual void start(std::int64_t /*rows*/) {}
+
   // `listingOrder` is the row's place (from 1) in the listing's name order.
   virtual void writeRow(const ExportRow& row, std::int64_t listingOrder) = 0;
 

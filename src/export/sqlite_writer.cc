@@ -10,25 +10,58 @@
 namespace rollcall {
 namespace {
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE users ("
-    "record INTEGER PRIMARY KEY, name TEXT NOT NULL, first_name TEXT NOT NULL,"
-    " last_name TEXT NOT NULL, address TEXT NOT NULL, phone TEXT NOT NULL,"
-    " security_level INTEGER NOT NULL, times_on INTEGER NOT NULL,"
-    " uploads INTEGER NOT NULL, downloads INTEGER NOT NULL,"
-    " k_uploaded INTEGER NOT NULL, k_downloaded INTEGER NOT NULL,"
-    " last_on TEXT NOT NULL, last_on_iso TEXT, birth_date TEXT NOT NULL,"
-    " birth_date_iso TEXT, listing_order INTEGER NOT NULL)";
+std::string CreateTable(const ExportColumns& columns) {
+  std::string statement = "CREATE TABLE users (record INTEGER PRIMARY KEY";
+  for (ExportColumn column : columns) {
+    statement += ", ";
+    statement += ColumnName(column);
+    ExportRow none;
+    switch (CellOf(none, column).kind) {
+      case ExportCell::Kind::kText:
+        statement += " TEXT NOT NULL";
+        break;
+      case ExportCell::Kind::kNumber:
+        statement += " INTEGER NOT NULL";
+        break;
+      case ExportCell::Kind::kDate:
+        statement += " TEXT";
+        break;
+    }
+  }
+  return statement + ", listing_order INTEGER NOT NULL)";
+}
 
-constexpr const char* kInsert =
-    "INSERT INTO users VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-    " ?)";
+std::string Insert(const ExportColumns& columns) {
+  std::string statement = "INSERT INTO users VALUES (?";
+  for (std::size_t i = 0; i <= columns.size(); ++i) statement += ", ?";
+  return statement + ")";
+}
+
+bool Has(const ExportColumns& columns, ExportColumn wanted) {
+  for (ExportColumn column : columns) {
+    if (column == wanted) return true;
+  }
+  return false;
+}
 
 // Built after the rows are in, which is quicker than keeping them up.
-constexpr const char* kIndexes =
-    "CREATE UNIQUE INDEX users_listing_order ON users (listing_order);"
-    "CREATE INDEX users_name ON users (last_name, first_name);"
-    "CREATE INDEX users_last_on ON users (last_on_iso);";
+std::string Indexes(const ExportColumns& columns) {
+  std::string statements =
+      "CREATE UNIQUE INDEX users_listing_order ON users (listing_order);";
+  const bool last = Has(columns, ExportColumn::kLastName);
+  const bool first = Has(columns, ExportColumn::kFirstName);
+  if (last || first) {
+    statements += "CREATE INDEX users_name ON users (";
+    statements += last && first ? "last_name, first_name"
+                  : last        ? "last_name"
+                                : "first_name";
+    statements += ");";
+  }
+  if (Has(columns, ExportColumn::kLastOnIso)) {
+    statements += "CREATE INDEX users_last_on ON users (last_on_iso);";
+  }
+  return statements;
+}
 
 // The library's own file access, but for the path of an unnamed file
 // ("/proc/self/fd/N"): a link by its nature, which the library would
@@ -65,8 +98,13 @@ const char* PathAsGivenFiles() {
 
 }  // namespace
 
-SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
+SqliteWriter::SqliteWriter(const std::string& path, std::string shownName,
+                           const ExportColumns& columns)
     : shownName_(std::move(shownName)) {
+  // record is the table's key, always first.
+  for (ExportColumn column : columns) {
+    if (column != ExportColumn::kRecord) columns_.push_back(column);
+  }
   // A constructor that throws runs no destructor: the connection, which
   // the library hands out even when the opening fails, is closed here.
   try {
@@ -86,8 +124,9 @@ SqliteWriter::SqliteWriter(const std::string& path, std::string shownName)
     run("PRAGMA synchronous = OFF");
     run(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     run("BEGIN");
-    run(kCreateTable);
-    if (sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK) {
+    run(CreateTable(columns_).c_str());
+    if (sqlite3_prepare_v2(db_, Insert(columns_).c_str(), -1, &insert_,
+                           nullptr) != SQLITE_OK) {
       fail();
     }
   } catch (...) {
@@ -146,26 +185,27 @@ void SqliteWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
     if (result != SQLITE_OK) status = result;
   };
   check(number(row.record));
-  check(text(row.name));
-  check(text(row.firstName));
-  check(text(row.lastName));
-  check(text(row.address));
-  check(text(row.phone));
-  for (std::int32_t value : {row.securityLevel, row.timesOn, row.uploads,
-                             row.downloads, row.kUploaded, row.kDownloaded}) {
-    check(number(value));
+  for (ExportColumn each : columns_) {
+    const ExportCell cell = CellOf(row, each);
+    switch (cell.kind) {
+      case ExportCell::Kind::kText:
+        check(text(*cell.text));
+        break;
+      case ExportCell::Kind::kNumber:
+        check(number(cell.number));
+        break;
+      case ExportCell::Kind::kDate:
+        check(date(*cell.date));
+        break;
+    }
   }
-  check(text(row.lastOn));
-  check(date(row.lastOnIso));
-  check(text(row.birthDate));
-  check(date(row.birthDateIso));
   check(number(listingOrder));
   if (status != SQLITE_OK || sqlite3_step(insert_) != SQLITE_DONE) fail();
   sqlite3_reset(insert_);
 }
 
 void SqliteWriter::finish() {
-  run(kIndexes);
+  run(Indexes(columns_).c_str());
   run("COMMIT");
   sqlite3_finalize(insert_);
   insert_ = nullptr;

@@ -72,15 +72,15 @@ void TextRows::finish() {
   sink_.flush();
 }
 
-CsvWriter::CsvWriter(ByteSink& sink, bool spreadsheet)
-    : TextRows(sink), spreadsheet_(spreadsheet) {
+CsvWriter::CsvWriter(ByteSink& sink, bool spreadsheet, ExportColumns columns)
+    : TextRows(sink), spreadsheet_(spreadsheet), columns_(std::move(columns)) {
   // The buffer is sized once, for a full write and one more row.
   char* to = room(kWriteSize + 4 * kRowFrame);
   if (spreadsheet_) to = Put("\xEF\xBB\xBF", to);
   bool first = true;
-  for (std::string_view column : kExportColumns) {
+  for (ExportColumn column : columns_) {
     if (!first) *to++ = ',';
-    to = Put(column, to);
+    to = Put(ColumnName(column), to);
     first = false;
   }
   to = Put("\r\n", to);
@@ -131,25 +131,23 @@ char* CsvWriter::text(const std::string& value, char* to) const {
 
 void CsvWriter::writeRow(const ExportRow& row, std::int64_t) {
   char* to = room(2 * TextBytes(row) + kRowFrame);
-  to = PutNumber(row.record, to);
-  for (const std::string* value :
-       {&row.name, &row.firstName, &row.lastName, &row.address, &row.phone}) {
-    *to++ = ',';
-    to = text(*value, to);
+  bool first = true;
+  for (ExportColumn column : columns_) {
+    if (!first) *to++ = ',';
+    first = false;
+    const ExportCell cell = CellOf(row, column);
+    switch (cell.kind) {
+      case ExportCell::Kind::kText:
+        to = text(*cell.text, to);
+        break;
+      case ExportCell::Kind::kNumber:
+        to = PutNumber(cell.number, to);
+        break;
+      case ExportCell::Kind::kDate:
+        if (*cell.date) to = Put(**cell.date, to);
+        break;
+    }
   }
-  for (std::int32_t number : {row.securityLevel, row.timesOn, row.uploads,
-                              row.downloads, row.kUploaded, row.kDownloaded}) {
-    *to++ = ',';
-    to = PutNumber(number, to);
-  }
-  *to++ = ',';
-  to = text(row.lastOn, to);
-  *to++ = ',';
-  if (row.lastOnIso) to = Put(*row.lastOnIso, to);
-  *to++ = ',';
-  to = text(row.birthDate, to);
-  *to++ = ',';
-  if (row.birthDateIso) to = Put(*row.birthDateIso, to);
   to = Put("\r\n", to);
   rowDone(to);
 }
@@ -193,10 +191,11 @@ char* JsonString(std::string_view value, char* to) {
 
 }  // namespace
 
-JsonLinesWriter::JsonLinesWriter(ByteSink& sink) : TextRows(sink) {
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    keys_[i] = std::string(i == 0 ? "{" : ",") + '"' +
-               std::string(kExportColumns[i]) + "\":";
+JsonLinesWriter::JsonLinesWriter(ByteSink& sink, ExportColumns columns)
+    : TextRows(sink), columns_(std::move(columns)) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    keys_.push_back(std::string(i == 0 ? "{" : ",") + '"' +
+                    std::string(ColumnName(columns_[i])) + "\":");
   }
   // The buffer is sized once, for a full write and one more row.
   room(kWriteSize + 8 * kRowFrame);
@@ -205,27 +204,23 @@ JsonLinesWriter::JsonLinesWriter(ByteSink& sink) : TextRows(sink) {
 void JsonLinesWriter::writeRow(const ExportRow& row, std::int64_t) {
   char* to = room(6 * TextBytes(row) + kRowFrame);
   const std::string* key = keys_.data();
-  to = Put(*key++, to);
-  to = PutNumber(row.record, to);
-  for (const std::string* value :
-       {&row.name, &row.firstName, &row.lastName, &row.address, &row.phone}) {
+  for (ExportColumn column : columns_) {
     to = Put(*key++, to);
-    to = JsonString(*value, to);
+    const ExportCell cell = CellOf(row, column);
+    switch (cell.kind) {
+      case ExportCell::Kind::kText:
+        to = JsonString(*cell.text, to);
+        break;
+      case ExportCell::Kind::kNumber:
+        to = PutNumber(cell.number, to);
+        break;
+      case ExportCell::Kind::kDate:
+        to = *cell.date ? JsonString(**cell.date, to) : Put("null", to);
+        break;
+    }
   }
-  for (std::int32_t number : {row.securityLevel, row.timesOn, row.uploads,
-                              row.downloads, row.kUploaded, row.kDownloaded}) {
-    to = Put(*key++, to);
-    to = PutNumber(number, to);
-  }
-  for (const auto& [text, iso] :
-       {std::pair{&row.lastOn, &row.lastOnIso},
-        std::pair{&row.birthDate, &row.birthDateIso}}) {
-    to = Put(*key++, to);
-    to = JsonString(*text, to);
-    to = Put(*key++, to);
-    to = *iso ? JsonString(**iso, to) : Put("null", to);
-  }
-  to = Put("}\n", to);
+  // An object of no columns is still one.
+  to = Put(columns_.empty() ? "{}\n" : "}\n", to);
   rowDone(to);
 }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "export/export_columns.h"
 #include "export/row_writer.h"
 #include "platform/byte_sink.h"
 
@@ -30,30 +32,35 @@ class TextRows : public RowWriter {
 
 // CSV as RFC 4180 has it: a header row, CR LF line ends, a field quoted
 // only when it holds a comma, a quote, CR or LF, quotes doubled; an absent
-// date is an empty field. `spreadsheet`: a UTF-8 byte-order mark first, and
+// date is an empty field; the columns `columns` names, in its order.
+// `spreadsheet`: a UTF-8 byte-order mark first, and
 // a text cell beginning with =, +, -, @, tab or CR gets a leading ', so
 // that a spreadsheet never takes it for a formula.
 class CsvWriter : public TextRows {
  public:
-  CsvWriter(ByteSink& sink, bool spreadsheet);
+  CsvWriter(ByteSink& sink, bool spreadsheet,
+            ExportColumns columns = AllExportColumns());
   void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
 
  private:
   char* text(const std::string& value, char* to) const;
   bool spreadsheet_;
+  ExportColumns columns_;
 };
 
-// JSON Lines: one object a row with the column names as keys, in column
-// order, "\n" after each; an absent date is null.
+// JSON Lines: one object a row with the column names as keys, in the
+// order of `columns`, "\n" after each; an absent date is null.
 class JsonLinesWriter : public TextRows {
  public:
-  explicit JsonLinesWriter(ByteSink& sink);
+  explicit JsonLinesWriter(ByteSink& sink,
+                           ExportColumns columns = AllExportColumns());
   void writeRow(const ExportRow& row, std::int64_t listingOrder) override;
 
  private:
+  ExportColumns columns_;
   // Each column's key with what comes before it: `{"record":` first,
   // then `,"name":` and so on.
-  std::array<std::string, std::size(kExportColumns)> keys_;
+  std::vector<std::string> keys_;
 };
 
 }  // namespace rollcall

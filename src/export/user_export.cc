@@ -113,6 +113,7 @@ void ExportUsers(UserFile& file, const std::string& shownName,
     index.reset();
   }
 
+  writer.start(total);
   UserRecord user;
   ExportRow row;
   Reading(shownName, [&] {

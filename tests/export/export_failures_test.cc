@@ -163,7 +163,35 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
        "Try 'rollcall-export --help' for more information.\n"},
       {"unknown format", sample, kExport + " -b board --format xml -o old.csv",
        2,
-       "rollcall-export: unknown format 'xml' (csv, jsonl or sqlite)\n"
+       "rollcall-export: unknown format 'xml' (csv, jsonl, sqlite, xlsx or "
+       "html)\nTry 'rollcall-export --help' for more information.\n"},
+      {"xlsx to standard output", sample, kExport + " -b board -f xlsx", 2,
+       "rollcall-export: the xlsx format needs an output file (--output "
+       "FILE), never standard output\n"
+       "Try 'rollcall-export --help' for more information.\n"},
+      {"xlsx to a device", sample, kExport + " -b board -f xlsx -o /dev/null",
+       1, "rollcall-export: /dev/null: the xlsx format needs a plain file\n"},
+      {"xlsx past a file size limit", sample,
+       "trap '' XFSZ; ulimit -f 4; " + kExport + " -b board -f xlsx -o old.csv",
+       1, "rollcall-export: old.csv: a temporary file: File too large\n"},
+      {"html past a file size limit", sample,
+       "trap '' XFSZ; ulimit -f 4; " + kExport + " -b board -f html -o old.csv",
+       1, "rollcall-export: old.csv: File too large\n"},
+      {"unknown column", sample,
+       kExport + " -b board --columns name,password -o old.csv", 2,
+       "rollcall-export: unknown column 'password' (the columns: record, "
+       "name, first_name, last_name, address, phone, security_level, "
+       "times_on, uploads, downloads, k_uploaded, k_downloaded, last_on, "
+       "last_on_iso, birth_date, birth_date_iso)\n"
+       "Try 'rollcall-export --help' for more information.\n"},
+      {"a column twice", sample,
+       kExport + " -b board --columns name,record,name -o old.csv", 2,
+       "rollcall-export: the column 'name' given twice\n"
+       "Try 'rollcall-export --help' for more information.\n"},
+      {"a private column in public", sample,
+       kExport + " -b board --public --columns name,phone -o old.csv", 2,
+       "rollcall-export: --public leaves out the column 'phone' (address, "
+       "phone, birth_date and birth_date_iso)\n"
        "Try 'rollcall-export --help' for more information.\n"},
       {"sqlite to standard output", sample, kExport + " -b board -f sqlite", 2,
        "rollcall-export: the sqlite format needs an output file (--output "

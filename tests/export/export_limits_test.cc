@@ -152,8 +152,9 @@ TEST_F(ExportLimitsTest, AMemoryLimitEndsWithAMessageOrWorks) {
     const std::string whole = board::ReadFile(dir_ / "out" / format.output);
     int failed = 0;
     int worked = 0;
-    // In KB, from 4 MB up to where every format works.
-    for (int limit = 4096; limit <= 12288; limit += 24) {
+    // In KB, from 4 MB up to where every format works (the loader alone
+    // needs more than 12 MB for the libraries of every format).
+    for (int limit = 4096; limit <= 20480; limit += 32) {
       SCOPED_TRACE(limit);
       const Run run =
           RunWithLimit(format, "ulimit -v " + std::to_string(limit));

@@ -216,8 +216,8 @@ TEST_F(ExportRunTest, ACommandLineThatRunsNoExportTakesNoSignals) {
       {{"-f", "xml"},
        2,
        "",
-       std::string("rollcall-export: unknown format 'xml' (csv, jsonl or "
-                   "sqlite)\n") +
+       std::string("rollcall-export: unknown format 'xml' (csv, jsonl, "
+                   "sqlite, xlsx or html)\n") +
            kTryHelp},
   };
   WriteBoard();
