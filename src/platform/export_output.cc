@@ -162,8 +162,9 @@ ExportOutput ExportOutput::File(const std::string& path, PlaceCheck check,
   output.name_ = path;
   const std::string target = FollowLinks(path, path);
   if (const std::optional<int> fd = DescriptorAlias(target)) {
-    if (RetryInterrupted([&] { return ::fcntl(*fd, F_GETFD); }) < 0)
+    if (RetryInterrupted([&] { return ::fcntl(*fd, F_GETFD); }) < 0) {
       throw RunError(HostFileMessage(path, EBADF));
+    }
     Checked(path, [&] { opened([fd] { return IdentityOfOpen(*fd); }); });
     output.writeFd_ = *fd;
     return output;

@@ -70,8 +70,8 @@ bool gFileSizeSignalSaved = false;
 }  // namespace
 
 std::span<const int> EndingSignals() {
-  static const SignalList list;
-  return {list.signals.data(), list.count};
+  static const SignalList kList;
+  return {kList.signals.data(), kList.count};
 }
 
 void IgnoreFileSizeSignal() {

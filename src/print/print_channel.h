@@ -93,8 +93,9 @@ class PrintChannel {
   void commit(const char* end, int columnAfter) {
     const auto size = static_cast<std::size_t>(end - blockEnd());
     // Past the room the bytes behind the block's array are lost already.
-    if (size > kLaidOutSize) [[unlikely]]
+    if (size > kLaidOutSize) [[unlikely]] {
       RoomOverrun();
+    }
     column_ = columnAfter;
     statementOpen_ = false;
     takeLaidOut(size);
