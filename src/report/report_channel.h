@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "dos/file_system.h"
 #include "platform/byte_sink.h"
-#include "platform/file_system.h"
 #include "print/character_set.h"
 #include "print/print_channel.h"
 

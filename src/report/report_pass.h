@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "dos/file_system.h"
 #include "print/print_channel.h"
 #include "report/page_layout.h"
 #include "userdata/name_index.h"

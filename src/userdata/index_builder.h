@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "dos/file_system.h"
 #include "userdata/name_index.h"
 #include "userdata/reading_progress.h"
 #include "userdata/user_file.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "dos/file_system.h"
 #include "platform/random_access_file.h"
 
 namespace rollcall {
