@@ -5,6 +5,7 @@
 
 #include "dos/dos_file_system.h"
 #include "platform/environment.h"
+#include "platform/gathering_sink.h"
 #include "platform/memory_reserve.h"
 #include "platform/posix_console.h"
 #include "platform/posix_host_directory.h"
@@ -21,7 +22,13 @@ int main(int argc, char** argv) {
   try {
     rollcall::PosixHostDirectory host;
     rollcall::DosFileSystem fileSystem(host, rollcall::ProcessEnvironment);
-    rollcall::PosixConsole console;
+    // The console's lines are gathered into fewer writes: on a terminal
+    // by the screen's frames, elsewhere by a few KB at a time.
+    rollcall::GatheringSink gathered(
+        standardOutput, rollcall::StandardOutputIsTerminal()
+                            ? rollcall::GatheringSink::Delivery::kByTime
+                            : rollcall::GatheringSink::Delivery::kWhenFull);
+    rollcall::PosixConsole console(gathered);
     return rollcall::RunRollcall(
         std::vector<std::string>(argv + 1, argv + argc), fileSystem, console,
         rollcall::ProcessEnvironment);

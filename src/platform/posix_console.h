@@ -15,11 +15,12 @@ namespace rollcall {
 // three abort keys, since the terminal sends Ctrl-C, Ctrl-Shift-C and Ctrl-C
 // with Caps Lock as the same byte.
 //
-// Standard output is gathered (see GatheringSink): on a terminal each
-// statement that ends its line is written as it ends and the counters
-// redrawn in place at most once a screen frame; redirected to a file or a
-// pipe, into writes of a few KB. The run flushes it at every ending and
-// before every wait.
+// Output goes to the sink the console is given, which the program gathers
+// (see GatheringSink): on a terminal each statement that ends its line is
+// written as it ends and the counters redrawn in place at most once a
+// screen frame; redirected to a file or a pipe, into writes of a few KB.
+// The run flushes it at every ending and before every wait. Without one,
+// each write goes to standard output as it comes.
 //
 // Not copyable; one per process, since signal dispositions are the
 // process's. The dispositions found when the keys were armed are put back
@@ -29,6 +30,9 @@ class PosixConsole : public ConsoleDevice {
   PosixConsole();
   // Keys are read from `inputFd`, which the console does not own or close.
   explicit PosixConsole(int inputFd);
+  // Output goes to `output`, which stands for standard output and must
+  // outlive the console; keys are read from standard input.
+  explicit PosixConsole(ByteSink& output);
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -58,13 +62,15 @@ class PosixConsole : public ConsoleDevice {
   void waitForKey() override;
 
  private:
+  PosixConsole(int inputFd, std::unique_ptr<ByteSink> standardOutput);
   void readOneStroke();
   void endKeyWait();
 
   int inputFd_;
+  // Standard output, when the console was given no sink.
   std::unique_ptr<ByteSink> standardOutput_;
-  // What output() gives: standard output, gathered.
-  std::unique_ptr<ByteSink> output_;
+  // What output() gives.
+  ByteSink* output_;
   bool outputIsTerminal_;
   bool inputIsTerminal_;
   // What arming the abort keys found, saved the first time only and put

@@ -18,4 +18,6 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace rollcall
