@@ -5,12 +5,12 @@
 
 #include "dos/dos_file_system.h"
 #include "platform/environment.h"
-#include "platform/gathering_sink.h"
 #include "platform/memory_reserve.h"
 #include "platform/posix_console.h"
 #include "platform/posix_host_directory.h"
 #include "platform/standard_descriptors.h"
 #include "platform/standard_output_sink.h"
+#include "print/gathering_sink.h"
 #include "run/rollcall_run.h"
 
 int main(int argc, char** argv) {
