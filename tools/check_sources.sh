@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: the folders in their order, each including
 # only its own folder and those below it (so dos/ is included only from the
-# layers above it); operating-system headers only in src/platform/; no
-# files that include each other in a loop; and every header included by
-# some other file of src/.
+# layers above it); folders that share a rank stand side by side and
+# include nothing of each other; operating-system headers only in
+# src/platform/; no files that include each other in a loop; and every
+# header included by some other file of src/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(export run report sort userdata print dos platform)
+# From the top down; the folders of one entry share its rank. print/ and
+# dos/ both stand on the plain bytes/ and on the host; bytes/ is plain C++
+# that needs nothing, not even the host.
+layers=(export run report sort userdata "dos print" "bytes platform")
 rank() {
-  local i
+  local i folder
   for i in "${!layers[@]}"; do
-    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+    for folder in ${layers[$i]}; do
+      [ "$folder" = "$1" ] && { echo "$i"; return; }
+    done
   done
   echo -1
 }
@@ -42,6 +48,8 @@ while IFS= read -r file; do
     [ "$(rank "$target")" -lt 0 ] && continue
     if [ "$(rank "$target")" -lt "$own" ]; then
       fail "$file ($folder/) includes $included from a layer above it"
+    elif [ "$(rank "$target")" -eq "$own" ] && [ "$target" != "$folder" ]; then
+      fail "$file ($folder/) includes $included from a layer beside it"
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find src -name '*.h' -o -name '*.cc' | sort)

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "dos/ascii_case.h"
+#include "bytes/ascii_case.h"
 #include "dos/file_identity.h"
 #include "platform/run_error.h"
 

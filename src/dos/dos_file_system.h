@@ -8,9 +8,9 @@
 
 #include "dos/board_file_guard.h"
 #include "dos/board_folder.h"
+#include "dos/file_system.h"
 #include "dos/host_path.h"
 #include "platform/environment.h"
-#include "platform/file_system.h"
 #include "platform/host_directory.h"
 
 namespace rollcall {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "dos/ascii_case.h"
+#include "bytes/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {

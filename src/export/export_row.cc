@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "print/byte_words.h"
+#include "bytes/byte_words.h"
 #include "print/cp437_utf8_sink.h"
 #include "userdata/name_index.h"
 

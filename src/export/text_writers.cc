@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "print/byte_words.h"
+#include "bytes/byte_words.h"
 
 namespace rollcall {
 namespace {

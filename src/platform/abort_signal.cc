@@ -4,7 +4,11 @@
 
 namespace rollcall {
 
-constinit AbortMark abort_signal_internal::gProcessAbortMark;
+namespace {
+constinit AbortMark gProcessAbortMark;
+}  // namespace
+
+AbortMark& ProcessAbortMark() noexcept { return gProcessAbortMark; }
 
 const int kAbortKeySignal = SIGINT;
 

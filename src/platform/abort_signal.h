@@ -66,22 +66,17 @@ class AbortMark {
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-namespace abort_signal_internal {
-// Constant-initialized, so a signal handler may reach it at any moment.
-extern AbortMark gProcessAbortMark;
-}  // namespace abort_signal_internal
-
-// The process's one mark, which its signal handlers mark.
-inline AbortMark& ProcessAbortMark() noexcept {
-  return abort_signal_internal::gProcessAbortMark;
-}
+// The process's one mark, which its signal handlers mark. Constant-
+// initialized, so a signal handler may reach it at any moment.
+AbortMark& ProcessAbortMark() noexcept;
 
 // The signal that a terminal's Ctrl-C raises: the first abort key.
 extern const int kAbortKeySignal;
 
 // Looks for an abort on the process's mark: for the waits below the print
 // statements (a pending printer write, a retry) that must end at an abort,
-// and for every record read. Inline: one load on the way.
+// and for every record read. Inline: a call for the mark's address and one
+// load on the way.
 inline void LookForAbort() { ProcessAbortMark().lookFor(); }
 
 }  // namespace rollcall

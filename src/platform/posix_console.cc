@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "platform/abort_signal.h"
-#include "platform/gathering_sink.h"
 #include "platform/key_stroke.h"
 #include "platform/standard_output_sink.h"
 
@@ -148,17 +147,21 @@ void TakeRestOfStroke(int fd, unsigned char first) {
 PosixConsole::PosixConsole() : PosixConsole(STDIN_FILENO) {}
 
 PosixConsole::PosixConsole(int inputFd)
-    : inputFd_(inputFd),
-      standardOutput_(std::make_unique<StandardOutputSink>()),
-      outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
-      inputIsTerminal_(isatty(inputFd) == 1) {
-  held_ = std::make_unique<HeldSink>(*standardOutput_);
-  // A terminal is never a board file.
-  if (outputIsTerminal_) held_->release();
-  output_ = std::make_unique<GatheringSink>(
-      *held_, outputIsTerminal_ ? GatheringSink::Delivery::kByTime
-                                : GatheringSink::Delivery::kWhenFull);
+    : PosixConsole(inputFd, std::make_unique<StandardOutputSink>()) {}
+
+PosixConsole::PosixConsole(ByteSink& output, OutputGate& held)
+    : PosixConsole(STDIN_FILENO, nullptr) {
+  output_ = &output;
+  held_ = &held;
 }
+
+PosixConsole::PosixConsole(int inputFd,
+                           std::unique_ptr<ByteSink> standardOutput)
+    : inputFd_(inputFd),
+      standardOutput_(std::move(standardOutput)),
+      output_(standardOutput_.get()),
+      outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
+      inputIsTerminal_(isatty(inputFd) == 1) {}
 
 PosixConsole::~PosixConsole() {
   // Nothing gathered is lost, even when the run did not flush.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/console_device.h"
-#include "platform/held_sink.h"
+#include "platform/output_gate.h"
 #include "platform/signal_dispositions.h"
 #include "platform/terminal_modes.h"
 
@@ -16,11 +16,12 @@ namespace rollcall {
 // three abort keys, since the terminal sends Ctrl-C, Ctrl-Shift-C and Ctrl-C
 // with Caps Lock as the same byte.
 //
-// Standard output is gathered (see GatheringSink): on a terminal each
-// statement that ends its line is written as it ends and the counters
-// redrawn in place at most once a screen frame; redirected to a file or a
-// pipe, into writes of a few KB. The run flushes it at every ending and
-// before every wait.
+// Output goes to the sink the console is given, which the program gathers
+// (see GatheringSink): on a terminal each statement that ends its line is
+// written as it ends and the counters redrawn in place at most once a
+// screen frame; redirected to a file or a pipe, into writes of a few KB.
+// The run flushes it at every ending and before every wait. Without one,
+// each write goes to standard output as it comes.
 //
 // Not copyable; one per process, since signal dispositions are the
 // process's. The dispositions found when the keys were armed are put back
@@ -30,6 +31,11 @@ class PosixConsole : public ConsoleDevice {
   PosixConsole();
   // Keys are read from `inputFd`, which the console does not own or close.
   explicit PosixConsole(int inputFd);
+  // Output goes to `output`, which stands for standard output and must
+  // outlive the console, and reaches standard output through `held`, which
+  // the run releases or discards once it knows whether standard output is
+  // one of the board's files; keys are read from standard input.
+  PosixConsole(ByteSink& output, OutputGate& held);
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -37,8 +43,12 @@ class PosixConsole : public ConsoleDevice {
   ByteSink& output() override;
   std::string writeText(std::string_view text) override;
   void writeDiagnostic(std::string_view line) override;
-  void releaseOutput() override { held_->release(); }
-  void discardOutput() override { held_->discard(); }
+  void releaseOutput() override {
+    if (held_ != nullptr) held_->release();
+  }
+  void discardOutput() override {
+    if (held_ != nullptr) held_->discard();
+  }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool inputIsTerminal() const override { return inputIsTerminal_; }
 
@@ -62,14 +72,18 @@ class PosixConsole : public ConsoleDevice {
   void waitForKey() override;
 
  private:
+  PosixConsole(int inputFd, std::unique_ptr<ByteSink> standardOutput);
   void readOneStroke();
   void endKeyWait();
 
   int inputFd_;
+  // Standard output, when the console was given no sink.
   std::unique_ptr<ByteSink> standardOutput_;
-  std::unique_ptr<HeldSink> held_;
-  // What output() gives: standard output, gathered.
-  std::unique_ptr<ByteSink> output_;
+  // What output() gives.
+  ByteSink* output_;
+  // Where standard output's bytes wait until the run knows they may go
+  // there; none when the console was given no sink.
+  OutputGate* held_ = nullptr;
   bool outputIsTerminal_;
   bool inputIsTerminal_;
   // What arming the abort keys found, saved the first time only and put

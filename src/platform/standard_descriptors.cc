@@ -22,4 +22,6 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace rollcall

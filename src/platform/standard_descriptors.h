@@ -7,4 +7,7 @@ namespace rollcall {
 // on descriptor 1 would receive the console's lines. Called first thing.
 void OpenClosedStandardDescriptors();
 
+// Whether standard output is a terminal.
+bool StandardOutputIsTerminal();
+
 }  // namespace rollcall

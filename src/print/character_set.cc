@@ -1,6 +1,6 @@
 #include "print/character_set.h"
 
-#include "dos/ascii_case.h"
+#include "bytes/ascii_case.h"
 
 namespace rollcall {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "bytes/short_copy.h"
 #include "print/file_column.h"
 #include "print/number_text.h"
 #include "print/print_channel.h"
-#include "print/short_copy.h"
 
 namespace rollcall {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "print/control_byte.h"
+#include "bytes/control_byte.h"
 
 namespace rollcall {
 

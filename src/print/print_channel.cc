@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "print/control_byte.h"
+#include "bytes/control_byte.h"
 #include "print/file_column.h"
 #include "print/number_text.h"
 

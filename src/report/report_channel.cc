@@ -1,6 +1,5 @@
 #include "report/report_channel.h"
 
-#include "platform/run_error.h"
 #include "print/cp437_utf8_sink.h"
 
 namespace rollcall {
@@ -15,10 +14,7 @@ ReportChannel OpenReportChannel(FileSystem& fileSystem,
                                 CharacterSet characterSet) {
   const bool printer = fileName.empty();
   std::unique_ptr<ByteSink> sink =
-      printer ? fileSystem.openPrinter()
-              : UnderErrorAbort(ErrorAbort::kOutputFile, [&] {
-                  return fileSystem.openOutput(fileName);
-                });
+      printer ? fileSystem.openPrinter() : fileSystem.openOutput(fileName);
   if (characterSet == CharacterSet::kUtf8) {
     const bool inBlocks = !printer && !sink->writesEachStatementAtOnce();
     sink = std::make_unique<Cp437Utf8Sink>(

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "dos/file_system.h"
 #include "platform/byte_sink.h"
-#include "platform/file_system.h"
 #include "print/character_set.h"
 #include "print/print_channel.h"
 
@@ -22,11 +22,10 @@ struct ReportChannel {
 };
 
 // The finished report channel: the printer LPT1 when `fileName` (the /F:
-// value) is empty, with no error abort (a missing printer ends the run with
-// "Device unavailable"); otherwise the named file, created or emptied,
-// under the output-file abort. In UTF-8 its bytes pass through the
-// transcoding sink; a disk file receives 512-byte blocks in either
-// character set, the printer and a character device each statement.
+// value) is empty (a missing printer ends the run with "Device
+// unavailable"); otherwise the named file, created or emptied. In UTF-8 its
+// bytes pass through the transcoding sink; a disk file receives 512-byte blocks
+// in either character set, the printer and a character device each statement.
 ReportChannel OpenReportChannel(FileSystem& fileSystem,
                                 std::string_view fileName,
                                 CharacterSet characterSet);

@@ -9,6 +9,23 @@
 
 namespace rollcall {
 
+namespace {
+
+// Runs `read`, a reading of the user file: an error raised inside it is
+// thrown as the user file's.
+template <class Read>
+auto ReadingUserFile(Read&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const UserFileError&) {
+    throw;
+  } catch (const RunError& error) {
+    throw UserFileError(error);
+  }
+}
+
+}  // namespace
+
 void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
                    NameIndex& index, PageSettings& page, PrintChannel& console,
                    PrintChannel& report) {
@@ -23,18 +40,17 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   const std::int32_t indexed = index.entryCount;
   // The user file is read while the report is written: its failures name
   // the user file, not the report.
-  constexpr RunStep kReading = RunStep::kReadingUserFile;
-  UserFile file = AtStep(
-      kReading, [&] { return UserFile::Open(fileSystem, userFileDirectory); });
+  UserFile file = ReadingUserFile(
+      [&] { return UserFile::Open(fileSystem, userFileDirectory); });
   // A file that grew past the index's capacity since the index was built
   // is refused as the first pass refuses it.
   index.entryCount =
-      AtStep(kReading, [&] { return EntriesFor(file.recordCount()); });
+      ReadingUserFile([&] { return EntriesFor(file.recordCount()); });
   const std::int32_t last = std::min(index.entryCount, indexed);
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
-  AtStep(kReading, [&] { file.readAhead(1, last); });
+  ReadingUserFile([&] { file.readAhead(1, last); });
   // The records come from all over the file: each is asked for a few
   // entries before it is read.
   constexpr std::int32_t kExpectedAhead = 16;
@@ -45,7 +61,7 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
     }
     // The entry is printed from the file's own buffer, where the record's
     // texts lie, without a copy of them.
-    const UserRecordView record = AtStep(kReading, [&] {
+    const UserRecordView record = ReadingUserFile([&] {
       return file.readRecordView(
           static_cast<std::int32_t>(index.recordNumber[e]));
     });

@@ -1,6 +1,6 @@
 #include "run/command_line.h"
 
-#include "dos/ascii_case.h"
+#include "bytes/ascii_case.h"
 
 namespace rollcall {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "print/print_line.h"
+#include "report/report_pass.h"
 #include "userdata/system_data_file.h"
 
 namespace rollcall {
@@ -36,7 +37,7 @@ void ShowFatalErrorReport(std::string_view message, std::string_view step,
 }
 
 RunStep FailedStep(const RunError& error, RunStep stepUnderWay) {
-  switch (error.errorAbort) {
+  switch (ErrorAbortOf(error)) {
     case ErrorAbort::kSystemFile:
       return RunStep::kOpeningSystemDataFile;
     case ErrorAbort::kOutputFile:
@@ -46,7 +47,10 @@ RunStep FailedStep(const RunError& error, RunStep stepUnderWay) {
     case ErrorAbort::kNone:
       break;
   }
-  return error.step.value_or(stepUnderWay);
+  if (dynamic_cast<const UserFileError*>(&error) != nullptr) {
+    return RunStep::kReadingUserFile;
+  }
+  return stepUnderWay;
 }
 
 std::string ReportTarget(std::string_view fileName,

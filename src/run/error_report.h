@@ -5,6 +5,8 @@
 
 #include "platform/run_error.h"
 #include "print/print_channel.h"
+#include "run/error_abort.h"
+#include "run/run_step.h"
 
 namespace rollcall {
 
@@ -20,7 +22,8 @@ void ShowFatalErrorReport(std::string_view message, std::string_view step,
                           PrintChannel& console);
 
 // The step that failed: the opening that an error abort covered, else the
-// step the error was located at, else the step under way.
+// user file when the report pass says the error is its (UserFileError), else
+// the step under way.
 RunStep FailedStep(const RunError& error, RunStep stepUnderWay);
 
 // The files that location phrases name: the user file's name and the report

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "dos/ascii_case.h"
+#include "bytes/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace rollcall {

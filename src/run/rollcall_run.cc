@@ -15,9 +15,11 @@
 #include "report/report_channel.h"
 #include "report/report_pass.h"
 #include "run/banner.h"
+#include "run/board_openings.h"
 #include "run/character_set_setting.h"
 #include "run/command_line.h"
 #include "run/console_progress.h"
+#include "run/error_abort.h"
 #include "run/error_report.h"
 #include "run/exit_status.h"
 #include "run/options.h"
@@ -142,7 +144,7 @@ class Run {
     } catch (const RunError& error) {
       std::string_view message = error.what();
       return endThroughError(message.empty() ? "Unprintable error" : message,
-                             error.errorAbort, FailedStep(error, step_));
+                             ErrorAbortOf(error), FailedStep(error, step_));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (...) {
@@ -166,7 +168,7 @@ class Run {
     device_.armAbortKeys();
 
     step_ = RunStep::kReadingSystemDataFile;
-    settings_.userFileDirectory = ReadUserFileDirectory(fileSystem_);
+    settings_.userFileDirectory = ReadUserFileDirectoryUnderAbort(fileSystem_);
     if (fileSystem_.createdSystemDataFile()) {
       // The run goes on as the board's own software always did, on an
       // empty board; the console's lines stay as they are.
@@ -183,7 +185,7 @@ class Run {
     reportTarget_ = ReportTarget(
         fileName, fileName.empty() ? fileSystem_.printerLocation() : "");
     step_ = RunStep::kOpeningReport;
-    report_.emplace(OpenReportChannel(fileSystem_, fileName, characterSet_));
+    report_.emplace(OpenReportUnderAbort(fileSystem_, fileName, characterSet_));
     report_->channel.deliverAfter(device_.output());
 
     // The console never fails: what can fail from here on is the report.
@@ -192,8 +194,11 @@ class Run {
 
     step_ = RunStep::kReadingUserFile;
     ConsoleProgress progress(console());
-    BuildNameIndex(fileSystem_, settings_.userFileDirectory, *index_, buffer_,
-                   progress);
+    {
+      UserFile file =
+          OpenUserFileUnderAbort(fileSystem_, settings_.userFileDirectory);
+      BuildNameIndex(file, *index_, buffer_, progress);
+    }
     PrintLine(console(), "Reading Completed");
     PrintLine(console(), "Sort of file begining");
 

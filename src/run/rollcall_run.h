@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/file_system.h"
 #include "platform/console_device.h"
 #include "platform/environment.h"
-#include "platform/file_system.h"
 
 namespace rollcall {
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/run_error.h"
-
 namespace rollcall {
 
 namespace {
@@ -13,12 +11,8 @@ constexpr std::int32_t kRecordsPerBlock = 208;
 
 }  // namespace
 
-void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
-                    NameIndex& index, UserRecord& buffer,
+void BuildNameIndex(UserFile& file, NameIndex& index, UserRecord& buffer,
                     ReadingProgress& progress) {
-  UserFile file = UnderErrorAbort(ErrorAbort::kUserFile, [&] {
-    return UserFile::Open(fileSystem, userFileDirectory);
-  });
   // A larger board is refused before anything is read or shown.
   const std::int32_t count = EntriesFor(file.recordCount());
   ReadNameIndex(file, count, index, buffer, progress);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file_system.h"
 #include "userdata/name_index.h"
 #include "userdata/reading_progress.h"
 #include "userdata/user_file.h"
@@ -11,14 +10,12 @@
 
 namespace rollcall {
 
-// The first pass over the user file: opens it under the user-file abort,
-// and reads its records into `index` (ReadNameIndex). The file is closed on
-// return.
+// The first pass over the user file, open as `file`: reads its records into
+// `index` (ReadNameIndex).
 //
 // A file of more than NameIndex::kCapacity records ends the run with a
 // RunError before any record is read or `progress` is told anything.
-void BuildNameIndex(FileSystem& fileSystem, std::string_view userFileDirectory,
-                    NameIndex& index, UserRecord& buffer,
+void BuildNameIndex(UserFile& file, NameIndex& index, UserRecord& buffer,
                     ReadingProgress& progress);
 
 // Reads the name of records 1 to `count` of `file` in file order and fills

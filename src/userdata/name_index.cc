@@ -5,9 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "bytes/byte_words.h"
+#include "bytes/short_copy.h"
 #include "platform/run_error.h"
-#include "print/byte_words.h"
-#include "print/short_copy.h"
 
 namespace rollcall {
 

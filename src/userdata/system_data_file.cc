@@ -1,15 +1,6 @@
 #include "userdata/system_data_file.h"
 
-#include "platform/run_error.h"
-
 namespace rollcall {
-
-std::string ReadUserFileDirectory(FileSystem& fileSystem) {
-  auto file = UnderErrorAbort(ErrorAbort::kSystemFile, [&] {
-    return fileSystem.openSystemDataFile(kSystemDataFileName);
-  });
-  return ReadUserFileDirectory(*file);
-}
 
 std::string ReadUserFileDirectory(RandomAccessFile& file) {
   char length = 0;

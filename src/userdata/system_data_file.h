@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/file_system.h"
 #include "platform/random_access_file.h"
 
 namespace rollcall {
@@ -13,12 +12,9 @@ namespace rollcall {
 inline constexpr const char* kSystemDataFileName = "pxsysdat.sys";
 inline constexpr long kDirectoryLengthOffset = 244;
 
-// Opens pxsysdat.sys under the system-file abort (a missing file is created
-// empty) and returns the user-file directory, byte for byte; bytes past the
-// end of the file read as zero. The file is never written.
-std::string ReadUserFileDirectory(FileSystem& fileSystem);
-
-// The user-file directory read from a system data file already open.
+// The user-file directory read from an open pxsysdat.sys (see
+// FileSystem::openSystemDataFile), byte for byte; bytes past the end of the
+// file read as zero. The file is never written.
 std::string ReadUserFileDirectory(RandomAccessFile& file);
 
 }  // namespace rollcall

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/file_system.h"
 #include "platform/abort_signal.h"
-#include "platform/file_system.h"
 #include "platform/random_access_file.h"
 #include "userdata/user_record.h"
 

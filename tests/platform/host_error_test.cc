@@ -110,7 +110,6 @@ TEST(HostErrorTest, ThrowHostErrorCarriesTheMessage) {
       testing::RunErrorOf([] { ThrowHostError(Op::kWriteFile, ENOSPC); });
   ASSERT_TRUE(error) << "no error thrown";
   EXPECT_STREQ(error->what(), "Disk full");
-  EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
 }
 
 TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/gathering_sink.h"
 #include "print/character_set.h"
+#include "print/gathering_sink.h"
 #include "print/print_channel.h"
 #include "support/memory_sink.h"
 

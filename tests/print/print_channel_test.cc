@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/abort_signal.h"
-#include "platform/gathering_sink.h"
 #include "platform/run_error.h"
 #include "print/composed_line.h"
+#include "print/gathering_sink.h"
 #include "support/memory_sink.h"
 
 namespace rollcall {

@@ -63,16 +63,5 @@ TEST(ReportChannelTest, OpensTheChannelFinishedForItsTargetAndCharacterSet) {
   }
 }
 
-// A report file refused at its opening is marked with the output-file abort.
-TEST(ReportChannelTest, AFileThatCannotBeOpenedIsUnderTheOutputFileAbort) {
-  MemoryFileSystem files;
-  files.failOpen["BAD"] = "Disk full";
-  const std::optional<RunError> error = testing::RunErrorOf(
-      [&] { OpenReportChannel(files, "BAD", CharacterSet::kUtf8); });
-  ASSERT_TRUE(error) << "no RunError";
-  EXPECT_STREQ(error->what(), "Disk full");
-  EXPECT_EQ(error->errorAbort, ErrorAbort::kOutputFile);
-}
-
 }  // namespace
 }  // namespace rollcall

@@ -11,7 +11,7 @@
 
 #include "board/board_builder.h"
 #include "platform/abort_signal.h"
-#include "platform/gathering_sink.h"
+#include "print/gathering_sink.h"
 #include "run/rollcall_run.h"
 #include "support/fake_console.h"
 #include "support/memory_file_system.h"

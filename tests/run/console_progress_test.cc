@@ -29,7 +29,8 @@ class ConsoleProgressTest : public ::testing::Test {
         board::UserFile(std::vector<RecordBuilder>(records));
     PrintChannel console = PrintChannel::Console(sink, smartTerminal);
     ConsoleProgress progress(console);
-    BuildNameIndex(fs, "", index, buffer, progress);
+    UserFile file = UserFile::Open(fs, "");
+    BuildNameIndex(file, index, buffer, progress);
   }
 
   MemorySink sink;

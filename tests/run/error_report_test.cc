@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "report/report_pass.h"
+
 namespace rollcall {
 namespace {
 
@@ -44,8 +46,7 @@ TEST(StepPhraseTest, FailedStepPrefersTheErrorAbortThenTheLocation) {
   RunError plain("Disk full");
   EXPECT_EQ(FailedStep(plain, RunStep::kWritingReport),
             RunStep::kWritingReport);
-  RunError located("Disk full");
-  located.step = RunStep::kReadingUserFile;
+  const UserFileError located(RunError("Disk full"));
   EXPECT_EQ(FailedStep(located, RunStep::kWritingReport),
             RunStep::kReadingUserFile);
   struct Case {
@@ -57,8 +58,9 @@ TEST(StepPhraseTest, FailedStepPrefersTheErrorAbortThenTheLocation) {
       {ErrorAbort::kUserFile, RunStep::kOpeningUserFile},
   };
   for (const Case& c : cases) {
-    located.errorAbort = c.which;
-    EXPECT_EQ(FailedStep(located, RunStep::kWritingReport), c.opening);
+    EXPECT_EQ(
+        FailedStep(AbortedOpening(located, c.which), RunStep::kWritingReport),
+        c.opening);
   }
 }
 

@@ -38,7 +38,10 @@ class IndexBuilderTest : public ::testing::Test {
   void setUsers(const std::vector<RecordBuilder>& records) {
     fs.files[kUserFileName] = board::UserFile(records);
   }
-  void build() { BuildNameIndex(fs, kDirectory, index, buffer, progress); }
+  void build() {
+    UserFile file = UserFile::Open(fs, kDirectory);
+    BuildNameIndex(file, index, buffer, progress);
+  }
   // The error that build() ends with, or a failure when it returns.
   RunError buildError() {
     std::optional<RunError> error = testing::RunErrorOf([&] { build(); });
@@ -89,7 +92,8 @@ TEST_F(IndexBuilderTest, TellsOfTheStartAndOfEveryRecordBeforeItsEntry) {
       NameIndex& index;
     } watch(progress, index);
     index.clear();
-    BuildNameIndex(fs, kDirectory, index, buffer, watch);
+    UserFile file = UserFile::Open(fs, kDirectory);
+    BuildNameIndex(file, index, buffer, watch);
     std::vector<std::string> expected = {"started " + std::to_string(records)};
     for (int i = 1; i <= records; ++i) {
       expected.push_back("read " + std::to_string(i));
@@ -106,21 +110,19 @@ TEST_F(IndexBuilderTest, MissingUserFileIsCreatedEmptyAndGivesNoEntries) {
   EXPECT_EQ(progress.told, std::vector<std::string>{"started 0"});
 }
 
-TEST_F(IndexBuilderTest, FailedOpenIsMarkedForTheUserFileAbort) {
+TEST_F(IndexBuilderTest, AFailedOpenTellsNoProgress) {
   fs.failOpen[kUserFileName] = "Path not found";
   RunError error = buildError();
   EXPECT_STREQ(error.what(), "Path not found");
-  EXPECT_EQ(error.errorAbort, ErrorAbort::kUserFile);
   EXPECT_TRUE(progress.told.empty());
 }
 
 // A user file of one record whose reads fail after a successful open.
-TEST_F(IndexBuilderTest, AReadFaultIsNotUnderTheUserFileAbort) {
+TEST_F(IndexBuilderTest, AReadFaultEndsThePass) {
   fs.files[kUserFileName] = std::string(315, ' ');
   fs.host.failRead[kUserFileName] = "Disk-media error";
   const RunError error = buildError();
   EXPECT_STREQ(error.what(), "Disk-media error");
-  EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
 }
 
 TEST_F(IndexBuilderTest, MoreThanCapacityIsRefusedBeforeAnyOutputOrRead) {
@@ -131,7 +133,6 @@ TEST_F(IndexBuilderTest, MoreThanCapacityIsRefusedBeforeAnyOutputOrRead) {
     buffer.userName = "untouched";
     RunError error = buildError();
     EXPECT_STREQ(error.what(), "More than 10000 users");
-    EXPECT_EQ(error.errorAbort, ErrorAbort::kNone);
     EXPECT_TRUE(progress.told.empty());
     EXPECT_EQ(buffer.userName, "untouched");
     EXPECT_EQ(index.entryCount, 0);

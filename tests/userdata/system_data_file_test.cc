@@ -40,32 +40,11 @@ TEST(SystemDataFileTest, DirectoryIsTheLengthPrefixedTextAtOffset244) {
     SCOPED_TRACE(c.label);
     testing::MemoryFileSystem fs;
     if (c.file) fs.files["pxsysdat.sys"] = *c.file;
-    EXPECT_EQ(ReadUserFileDirectory(fs), c.directory);
+    EXPECT_EQ(ReadUserFileDirectory(*fs.openSystemDataFile("pxsysdat.sys")),
+              c.directory);
     // A missing file is left behind, created empty; nothing is written.
     EXPECT_EQ(fs.files.at("pxsysdat.sys"), c.file.value_or(""));
   }
-}
-
-TEST(SystemDataFileTest, FailedOpenIsMarkedForTheSystemFileAbort) {
-  testing::MemoryFileSystem fs;
-  fs.failOpen["pxsysdat.sys"] = "Path/File access error";
-  const std::optional<RunError> error =
-      testing::RunErrorOf([&] { ReadUserFileDirectory(fs); });
-  ASSERT_TRUE(error) << "no error";
-  EXPECT_STREQ(error->what(), "Path/File access error");
-  EXPECT_EQ(error->errorAbort, ErrorAbort::kSystemFile);
-}
-
-// A system data file whose reads fail after a successful open.
-TEST(SystemDataFileTest, ReadFaultIsNotUnderTheSystemFileAbort) {
-  testing::MemoryFileSystem fs;
-  fs.files["pxsysdat.sys"] = std::string(300, ' ');
-  fs.host.failRead["pxsysdat.sys"] = "Disk-media error";
-  const std::optional<RunError> error =
-      testing::RunErrorOf([&] { ReadUserFileDirectory(fs); });
-  ASSERT_TRUE(error) << "no error";
-  EXPECT_STREQ(error->what(), "Disk-media error");
-  EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
 }
 
 }  // namespace

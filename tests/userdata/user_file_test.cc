@@ -196,7 +196,6 @@ TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
         testing::RunErrorOf([&] { file.readRecord(n, buffer); });
     ASSERT_TRUE(error) << "no error";
     EXPECT_STREQ(error->what(), "Bad record number");
-    EXPECT_EQ(error->errorAbort, ErrorAbort::kNone);
   }
   EXPECT_EQ(buffer.userName, "untouched");
 }

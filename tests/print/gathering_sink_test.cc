@@ -1,4 +1,4 @@
-#include "platform/gathering_sink.h"
+#include "print/gathering_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/held_sink.h"
+#include "print/held_sink.h"
 
 #include <utility>
 

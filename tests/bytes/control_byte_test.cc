@@ -1,4 +1,4 @@
-#include "print/control_byte.h"
+#include "bytes/control_byte.h"
 
 #include <gtest/gtest.h>
 

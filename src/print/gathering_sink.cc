@@ -1,32 +1,10 @@
-#include "platform/gathering_sink.h"
+#include "print/gathering_sink.h"
 
 #include <cstring>
 
+#include "bytes/short_copy.h"
+
 namespace rollcall {
-
-namespace {
-
-// Copies `size` bytes, 8 to 32 of them, in loads and stores of a fixed size
-// that overlap as far as needed: a call to copy them would cost more than
-// the copy.
-[[gnu::always_inline]] inline void CopyFew(char* to, const char* from,
-                                           std::size_t size) {
-  const auto copyEnds = [&]<std::size_t kPart>() {
-    char head[kPart];
-    char tail[kPart];
-    std::memcpy(head, from, kPart);
-    std::memcpy(tail, from + size - kPart, kPart);
-    std::memcpy(to, head, kPart);
-    std::memcpy(to + size - kPart, tail, kPart);
-  };
-  if (size >= 16) {
-    copyEnds.operator()<16>();
-  } else {
-    copyEnds.operator()<8>();
-  }
-}
-
-}  // namespace
 
 void GatheringSink::append(std::string_view bytes) {
   // Most writes are a statement or an item that fits; the console's
@@ -36,7 +14,7 @@ void GatheringSink::append(std::string_view bytes) {
   char* to = buffer_.data() + used_;
   used_ += bytes.size();
   if (bytes.size() >= 8 && bytes.size() <= 32) [[likely]] {
-    CopyFew(to, bytes.data(), bytes.size());
+    CopyShort(to, bytes.data(), bytes.size());
     return;
   }
   std::memcpy(to, bytes.data(), bytes.size());

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "print/byte_words.h"
+#include "bytes/byte_words.h"
 
 namespace rollcall {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/byte_sink.h"
+#include "platform/output_gate.h"
 
 namespace rollcall {
 
@@ -13,7 +14,7 @@ namespace rollcall {
 // release() sends what was held and passes everything on from then on;
 // discard() drops it and everything after. The wrapped sink is not owned
 // and must outlive this one.
-class HeldSink : public ByteSink {
+class HeldSink : public ByteSink, public OutputGate {
  public:
   // A few KB are set aside at once, so that holding the run's first lines
   // takes no memory later, when there may be none.
@@ -31,8 +32,8 @@ class HeldSink : public ByteSink {
 
   // Whether bytes are still held back, neither released nor discarded.
   bool holding() const { return state_ == State::kHolding; }
-  void release();
-  void discard();
+  void release() override;
+  void discard() override;
 
  private:
   enum class State { kHolding, kPassing, kDropping };
