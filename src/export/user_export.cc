@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "platform/abort_signal.h"
@@ -35,29 +36,42 @@ void Reading(const std::string& shownName, Step&& step) {
 }
 
 // Past the listing's limit, where no listing exists to agree with, name
-// order is key order with equal keys in record order: a stable sort, in
-// N log N whatever the names, where the listing's passes slow down far
-// faster than N grows once names repeat.
+// order is key order with equal keys in record order: a sort in N log N
+// whatever the names, where the listing's passes slow down far faster
+// than N grows once names repeat. The entries' places are sorted and the
+// entries then moved along the cycles of that order, so the only memory
+// taken is a number for each entry.
 void SortByKeyThenRecord(NameIndex& index) {
-  struct Entry {
-    IndexKey key;
-    float record;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(static_cast<std::size_t>(index.entryCount));
-  for (std::int32_t i = 1; i <= index.entryCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    entries.push_back({index.key[at], index.recordNumber[at]});
-  }
-  // The index is filled in record order, so a stable sort keeps equal keys
-  // in it.
-  std::stable_sort(
-      entries.begin(), entries.end(),
-      [](const Entry& a, const Entry& b) { return KeyGreater(b.key, a.key); });
-  for (std::int32_t i = 1; i <= index.entryCount; ++i) {
-    const Entry& entry = entries[static_cast<std::size_t>(i - 1)];
-    index.key[static_cast<std::size_t>(i)] = entry.key;
-    index.recordNumber[static_cast<std::size_t>(i)] = entry.record;
+  const auto count = static_cast<std::size_t>(index.entryCount);
+  std::vector<std::int32_t> from(count);
+  std::iota(from.begin(), from.end(), 1);
+  // The index is filled in record order, so an entry's place breaks ties.
+  std::sort(from.begin(), from.end(), [&](std::int32_t a, std::int32_t b) {
+    const IndexKey& x = index.key[static_cast<std::size_t>(a)];
+    const IndexKey& y = index.key[static_cast<std::size_t>(b)];
+    if (KeyGreater(y, x)) return true;
+    if (KeyGreater(x, y)) return false;
+    return a < b;
+  });
+  // Entry i takes what stood at entry from[i - 1]; a place done is marked
+  // with 0.
+  for (std::size_t start = 1; start <= count; ++start) {
+    if (from[start - 1] == 0) continue;
+    const IndexKey key = index.key[start];
+    const float record = index.recordNumber[start];
+    std::size_t at = start;
+    for (;;) {
+      const auto source = static_cast<std::size_t>(from[at - 1]);
+      from[at - 1] = 0;
+      if (source == start) {
+        index.key[at] = key;
+        index.recordNumber[at] = record;
+        break;
+      }
+      index.key[at] = index.key[source];
+      index.recordNumber[at] = index.recordNumber[source];
+      at = source;
+    }
   }
 }
 
