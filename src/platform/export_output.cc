@@ -348,6 +348,10 @@ void ExportOutput::nameNewFile() {
     }
   }
   LookForAbort();
+  renameHiddenFile();
+}
+
+void ExportOutput::renameHiddenFile() {
   if (RetryInterrupted([&] {
         return ::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(),
                           baseName_.c_str());
@@ -384,13 +388,7 @@ void ExportOutput::commit() {
   if (unnamed_) {
     nameNewFile();
   } else {
-    if (RetryInterrupted([&] {
-          return ::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(),
-                            baseName_.c_str());
-        }) != 0) {
-      throw RunError(HostFileMessage(name_, errno));
-    }
-    committed_ = true;
+    renameHiddenFile();
   }
   // Once the file is in place the export has done its work; what is left
   // is that the name reach the disk.

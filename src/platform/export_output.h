@@ -69,6 +69,8 @@ class ExportOutput : public ExportSink {
   void makeNamedFile();
   OutputPlace placeNow() const;
   void nameNewFile();
+  // The hidden file takes the output's name, over what had it.
+  void renameHiddenFile();
 
   FileDescriptor fd_;
   int writeFd_ = -1;
