@@ -1,6 +1,7 @@
 #include "dos/dos_file_system.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "dos/dos_name.h"
@@ -112,8 +113,9 @@ std::unique_ptr<ByteSink> DosFileSystem::openOutput(std::string_view name) {
     // The name is looked up in its folders before the file is opened; with
     // no handle free for them, it is the opening of an output that found
     // none.
-    if (error.hostError == EMFILE || error.hostError == ENFILE) {
-      ThrowHostError(HostOperation::kOpenOutput, error.hostError);
+    if (const std::optional<HostFailure>& host = error.hostFailure;
+        host && (host->errorNumber == EMFILE || host->errorNumber == ENFILE)) {
+      ThrowHostError(HostOperation::kOpenOutput, host->errorNumber, host->path);
     }
     throw;
   }

@@ -114,18 +114,18 @@ void DeviceSink::failTimeout() {
   // A parallel-port printer tells why it stopped: paper out, off line.
   int status = 0;
   if (::ioctl(fd_.get(), LPGETSTATUS, &status) == 0) {
-    fail(PrinterStatusMessage(status));
+    fail(RunError(std::string(PrinterStatusMessage(status))));
   }
-  fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
+  failWrite(ETIMEDOUT);
 }
 
 void DeviceSink::failWrite(int errorNumber) {
-  fail(HostErrorMessage(HostOperation::kWriteDevice, errorNumber));
+  fail(HostError(HostOperation::kWriteDevice, errorNumber));
 }
 
-void DeviceSink::fail(std::string_view message) {
+void DeviceSink::fail(const RunError& error) {
   failed_ = true;
-  throw RunError(std::string(message));
+  throw error;
 }
 
 void DeviceSink::close() {

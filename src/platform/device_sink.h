@@ -5,6 +5,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/file_descriptor.h"
+#include "platform/run_error.h"
 
 namespace rollcall {
 
@@ -44,7 +45,7 @@ class DeviceSink : public ByteSink {
   // "Device timeout", or what a printer port reports instead.
   [[noreturn]] void failTimeout();
   [[noreturn]] void failWrite(int errorNumber);
-  [[noreturn]] void fail(std::string_view message);
+  [[noreturn]] void fail(const RunError& error);
 
   FileDescriptor fd_;
   std::chrono::milliseconds timeout_;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/memory_reserve.h"
 #include "platform/run_error.h"
@@ -185,12 +186,17 @@ std::string HostFileMessage(const std::string& path, HostFault fault) {
   return HostFileMessage(path, ErrorNumberOf(fault));
 }
 
-void ThrowHostError(HostOperation operation, int errorNumber) {
+RunError HostError(HostOperation operation, int errorNumber, std::string path) {
+  RunError error(std::string(HostErrorMessage(operation, errorNumber)));
+  error.hostFailure = HostFailure{operation, errorNumber, std::move(path)};
+  return error;
+}
+
+void ThrowHostError(HostOperation operation, int errorNumber,
+                    std::string path) {
   // The host ran out of memory: what is left must serve the report.
   if (errorNumber == ENOMEM) ReleaseMemoryReserve();
-  RunError error(std::string(HostErrorMessage(operation, errorNumber)));
-  error.hostError = errorNumber;
-  throw error;
+  throw HostError(operation, errorNumber, std::move(path));
 }
 
 std::optional<std::string_view> CommandEndMessage(CommandEnd end) {

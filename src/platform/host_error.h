@@ -4,32 +4,25 @@
 #include <string>
 #include <string_view>
 
-namespace rollcall {
+#include "platform/host_failure.h"
+#include "platform/run_error.h"
 
-// What the program was doing when the host reported an error. The same
-// host error means different things in different places: no free handle is
-// "Too many files" for a report file and "Path/File access error" for a
-// board file, an I/O error is a media error on a read and a device error on
-// a write.
-enum class HostOperation {
-  kOpenFile,      // opening an existing board file
-  kCreateFile,    // creating a missing board file
-  kOpenOutput,    // creating or emptying a report file
-  kReadFile,      // reading or measuring an open disk file
-  kWriteFile,     // writing or closing a disk file
-  kOpenPrinter,   // opening the printer's path
-  kStartCommand,  // starting the printer's command
-  kWriteDevice,   // writing the printer or another character device
-  kReadFolder,    // looking into or listing a folder while a name is found
-};
+namespace rollcall {
 
 // The program's message for host error `errorNumber` (an errno value) met
 // during `operation`. This is the one place where host errors become
 // messages.
 std::string_view HostErrorMessage(HostOperation operation, int errorNumber);
 
-// Throws RunError with HostErrorMessage(operation, errorNumber).
-[[noreturn]] void ThrowHostError(HostOperation operation, int errorNumber);
+// The RunError with HostErrorMessage(operation, errorNumber), carrying the
+// failure as the host reported it, on `path` when it names one.
+RunError HostError(HostOperation operation, int errorNumber,
+                   std::string path = {});
+
+// Throws HostError(operation, errorNumber, path). Out of memory, it first
+// gives back the memory kept for the report.
+[[noreturn]] void ThrowHostError(HostOperation operation, int errorNumber,
+                                 std::string path = {});
 
 // The faults that the DOS rules meet by themselves, before any host call,
 // reported as the host's own error of that kind would be.

@@ -32,26 +32,26 @@ void PrinterCommandSink::failReaderGone() {
     if (std::optional<CommandEnd> end = command_.waitForEnd(timeout_)) {
       command_.end(std::chrono::milliseconds(0));
       if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-        fail(*message);
+        fail(RunError(std::string(*message)));
       }
     }
     // An abort cut the wait short: the run ends as the abort asks, and the
     // command is ended when the sink is closed.
     LookForAbort();
   }
-  fail(HostErrorMessage(HostOperation::kWriteDevice, EPIPE));
+  fail(HostError(HostOperation::kWriteDevice, EPIPE));
 }
 
-void PrinterCommandSink::fail(std::string_view message) {
+void PrinterCommandSink::fail(const RunError& error) {
   failed_ = true;
-  throw RunError(std::string(message));
+  throw error;
 }
 
 void PrinterCommandSink::close() {
   const int closeError = input_.closeQuietly();
   if (!command_.owned()) {
     if (closeError != 0 && !failed()) {
-      fail(HostErrorMessage(HostOperation::kWriteDevice, closeError));
+      fail(HostError(HostOperation::kWriteDevice, closeError));
     }
     return;
   }
@@ -71,15 +71,15 @@ void PrinterCommandSink::close() {
       return;
     }
     command_.end(std::chrono::milliseconds(0));
-    fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
+    fail(HostError(HostOperation::kWriteDevice, ETIMEDOUT));
   }
   // What it left running in the background is ended too.
   command_.end(std::chrono::milliseconds(0));
   if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-    fail(*message);
+    fail(RunError(std::string(*message)));
   }
   if (closeError != 0) {
-    fail(HostErrorMessage(HostOperation::kWriteDevice, closeError));
+    fail(HostError(HostOperation::kWriteDevice, closeError));
   }
 }
 

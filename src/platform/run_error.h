@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/host_failure.h"
 
 namespace rollcall {
 
@@ -13,9 +16,9 @@ class RunError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 
-  // The host's error (an errno value) that the message stands for; 0 when
-  // it stands for none.
-  int hostError = 0;
+  // The host's failure that the message stands for; nullopt when it stands
+  // for none.
+  std::optional<HostFailure> hostFailure;
 };
 
 }  // namespace rollcall

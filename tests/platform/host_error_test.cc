@@ -112,6 +112,20 @@ TEST(HostErrorTest, ThrowHostErrorCarriesTheMessage) {
   EXPECT_STREQ(error->what(), "Disk full");
 }
 
+TEST(HostErrorTest, TheErrorCarriesWhatTheHostWasDoingAndOnWhichPath) {
+  const std::optional<RunError> error = testing::RunErrorOf(
+      [] { ThrowHostError(Op::kOpenOutput, EMFILE, "reports/USERS.LST"); });
+  ASSERT_TRUE(error) << "no error thrown";
+  ASSERT_TRUE(error->hostFailure);
+  EXPECT_EQ(error->hostFailure->operation, Op::kOpenOutput);
+  EXPECT_EQ(error->hostFailure->errorNumber, EMFILE);
+  EXPECT_EQ(error->hostFailure->path, "reports/USERS.LST");
+  // A failure that is the program's own carries none.
+  EXPECT_FALSE(testing::RunErrorOf([] {
+                 throw RunError("Bad file name");
+               })->hostFailure);
+}
+
 TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
   struct Case {
     CommandEnd end;
