@@ -280,7 +280,7 @@ ReadOnlyBoardFile DosFileSystem::openReadOnly(std::string_view name) {
     }
     found = locate(name).path;
   } catch (const RunError& error) {
-    const std::string reason = error.what();
+    const std::string reason = ProgramMessage(error);
     if (reason.find(": ") != std::string::npos) throw;
     // A directory on the way that is not there.
     if (reason == "Path not found") {

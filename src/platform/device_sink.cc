@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 namespace {
@@ -110,11 +110,19 @@ bool DeviceSink::waitUntilWritable(Clock::time_point stalledSince,
   return true;
 }
 
+PrinterPort PrinterPortOf(int status) {
+  if ((status & LP_POUTPA) != 0) return PrinterPort::kOutOfPaper;
+  if ((status & LP_PSELECD) == 0) return PrinterPort::kOffLine;
+  // The error line is low.
+  if ((status & LP_PERRORP) == 0) return PrinterPort::kFault;
+  return PrinterPort::kBusy;
+}
+
 void DeviceSink::failTimeout() {
   // A parallel-port printer tells why it stopped: paper out, off line.
   int status = 0;
   if (::ioctl(fd_.get(), LPGETSTATUS, &status) == 0) {
-    fail(RunError(std::string(PrinterStatusMessage(status))));
+    fail(PrinterPortError(PrinterPortOf(status)));
   }
   failWrite(ETIMEDOUT);
 }

@@ -5,9 +5,14 @@
 
 #include "platform/byte_sink.h"
 #include "platform/file_descriptor.h"
+#include "platform/host_failure.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
+
+// What a parallel-port printer's status byte (busy, paper out, selected,
+// error bits as the port reports them) tells of why it stopped.
+PrinterPort PrinterPortOf(int status);
 
 // The printer, or another character device or pipe, written without
 // buffering: each write is passed on at once. A device that stops taking

@@ -19,6 +19,23 @@ enum class HostOperation {
   kStartCommand,  // starting the printer's command
   kWriteDevice,   // writing the printer or another character device
   kReadFolder,    // looking into or listing a folder while a name is found
+  kEndCommand,    // the printer's command ended, having failed
+  kWaitPrinter,   // waiting for a parallel-port printer that took no bytes
+};
+
+// How a printer command ended: `signal` is the signal that killed it, or 0
+// when it exited with `exitCode`.
+struct CommandEnd {
+  int exitCode = 0;
+  int signal = 0;
+};
+
+// Why a parallel-port printer stopped taking bytes, as its port tells.
+enum class PrinterPort {
+  kBusy,        // on line, only slow
+  kOutOfPaper,  // the paper-out line is up
+  kOffLine,     // not selected
+  kFault,       // the error line is low
 };
 
 // A failure as the host reports it: what it was doing, its error (an errno
@@ -27,7 +44,10 @@ enum class HostOperation {
 struct HostFailure {
   HostOperation operation = HostOperation::kReadFile;
   int errorNumber = 0;
-  std::string path;  // empty when the call named none
+  std::string path;       // empty when the call named none
+  CommandEnd commandEnd;  // kEndCommand: how the command ended
+  PrinterPort printerPort =
+      PrinterPort::kBusy;  // kWaitPrinter: what the port told
 };
 
 }  // namespace rollcall

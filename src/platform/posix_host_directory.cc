@@ -14,12 +14,12 @@
 #include "platform/disk_file_sink.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_status.h"
-#include "platform/host_error.h"
 #include "platform/posix_file.h"
 #include "platform/printer_command.h"
 #include "platform/printer_command_sink.h"
 #include "platform/run_error.h"
 #include "platform/standard_output_sink.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 namespace {
@@ -140,8 +140,9 @@ HostEntry PosixHostDirectory::entry(const HostPlace& place) {
   // a name too long, the disk) is reported as it is.
   const int error = errno;
   if (error == ENOTDIR) return HostEntry::kNotAFolder;
-  if (error != ENOENT)
+  if (error != ENOENT) {
     ThrowHostError(HostOperation::kReadFolder, error, place.path);
+  }
   return HostEntry::kMissing;
 }
 
@@ -164,8 +165,9 @@ std::vector<std::string> PosixHostDirectory::list(const HostPlace& place) {
       ThrowHostError(HostOperation::kReadFolder, error, place.path);
     }
   }
-  if (listing == nullptr)
+  if (listing == nullptr) {
     ThrowHostError(HostOperation::kReadFolder, errno, place.path);
+  }
   const Listing owned(listing);
   std::vector<std::string> names;
   for (;;) {

@@ -6,10 +6,15 @@
 #include <utility>
 
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
+namespace {
+
+bool EndedWell(CommandEnd end) { return end.signal == 0 && end.exitCode == 0; }
+
+}  // namespace
 
 PrinterCommandSink::PrinterCommandSink(PrinterCommand command,
                                        std::chrono::milliseconds timeout)
@@ -31,8 +36,8 @@ void PrinterCommandSink::failReaderGone() {
     input_.closeQuietly();
     if (std::optional<CommandEnd> end = command_.waitForEnd(timeout_)) {
       command_.end(std::chrono::milliseconds(0));
-      if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-        fail(RunError(std::string(*message)));
+      if (!EndedWell(*end)) {
+        fail(CommandEndError(*end));
       }
     }
     // An abort cut the wait short: the run ends as the abort asks, and the
@@ -75,8 +80,8 @@ void PrinterCommandSink::close() {
   }
   // What it left running in the background is ended too.
   command_.end(std::chrono::milliseconds(0));
-  if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-    fail(RunError(std::string(*message)));
+  if (!EndedWell(*end)) {
+    fail(CommandEndError(*end));
   }
   if (closeError != 0) {
     fail(HostError(HostOperation::kWriteDevice, closeError));

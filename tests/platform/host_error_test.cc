@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/device_sink.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 #include "support/error_of.h"
 
 namespace rollcall {
@@ -105,11 +107,16 @@ TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
   }
 }
 
-TEST(HostErrorTest, ThrowHostErrorCarriesTheMessage) {
+TEST(HostErrorTest, AThrownHostErrorIsShownWithTheProgramsMessage) {
   const std::optional<RunError> error =
       testing::RunErrorOf([] { ThrowHostError(Op::kWriteFile, ENOSPC); });
   ASSERT_TRUE(error) << "no error thrown";
-  EXPECT_STREQ(error->what(), "Disk full");
+  EXPECT_EQ(ProgramMessage(*error), "Disk full");
+  // The printer's own failures, and an error of the program's own.
+  EXPECT_EQ(ProgramMessage(CommandEndError({127, 0})), "Device unavailable");
+  EXPECT_EQ(ProgramMessage(PrinterPortError(PrinterPort::kOffLine)),
+            "Device timeout");
+  EXPECT_EQ(ProgramMessage(RunError("Bad file name")), "Bad file name");
 }
 
 TEST(HostErrorTest, TheErrorCarriesWhatTheHostWasDoingAndOnWhichPath) {
@@ -165,7 +172,7 @@ TEST(HostErrorTest, AStalledPrinterPortToldWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "status " << c.status);
-    EXPECT_EQ(PrinterStatusMessage(c.status), c.message);
+    EXPECT_EQ(PrinterPortMessage(PrinterPortOf(c.status)), c.message);
   }
 }
 

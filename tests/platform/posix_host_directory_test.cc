@@ -19,6 +19,7 @@
 
 #include "dos/dos_file_system.h"
 #include "platform/fixed_environment.h"
+#include "platform/host_error.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
@@ -71,7 +72,7 @@ std::optional<std::string> AsOrdinaryUser(
     try {
       return part();
     } catch (const RunError& error) {
-      return std::string("RunError: ") + error.what();
+      return "RunError: " + ProgramMessage(error);
     }
   };
   if (::geteuid() != 0) return run();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/abort_signal.h"
+#include "platform/host_error.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {
@@ -23,7 +24,7 @@ std::optional<RunError> RunErrorOf(Call&& call) {
 template <class Call>
 std::string ErrorOf(Call&& call) {
   const std::optional<RunError> error = RunErrorOf(call);
-  return error ? error->what() : "(no error)";
+  return error ? ProgramMessage(*error) : "(no error)";
 }
 
 // The signal number of the AbortRequest that `call` throws, or 0 when it
