@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dos/dos_name.h"
+#include "dos/host_messages.h"
 #include "dos/printer_setting.h"
-#include "platform/host_error.h"
 #include "platform/null_device.h"
 #include "platform/run_error.h"
 

@@ -1,6 +1,6 @@
 #include "export/export_destination.h"
 
-#include "platform/host_error.h"
+#include "dos/host_messages.h"
 #include "platform/run_error.h"
 
 namespace rollcall {

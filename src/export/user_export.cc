@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "dos/host_messages.h"
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
 #include "sort/default_sort.h"
 #include "sort/key_order.h"

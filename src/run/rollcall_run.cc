@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "dos/host_messages.h"
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
 #include "print/character_set.h"
 #include "print/cp437_utf8_sink.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "dos/dos_file_system.h"
+#include "dos/host_messages.h"
 #include "platform/fixed_environment.h"
-#include "platform/host_error.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {

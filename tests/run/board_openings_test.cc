@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_error.h"
+#include "dos/host_messages.h"
 #include "platform/run_error.h"
 #include "run/error_abort.h"
 #include "support/memory_file_system.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "dos/host_messages.h"
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
 
 namespace rollcall::testing {

@@ -1,4 +1,4 @@
-#include "platform/host_error.h"
+#include "dos/host_messages.h"
 
 #include <cerrno>
 #include <string>
