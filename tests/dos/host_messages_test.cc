@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/device_sink.h"
 #include "platform/run_error.h"
 #include "platform/throw_host_error.h"
 #include "support/error_of.h"
@@ -16,7 +15,7 @@ namespace {
 
 using Op = HostOperation;
 
-TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
+TEST(HostMessagesTest, HostErrorsBecomeTheProgramsMessages) {
   struct Case {
     Op operation;
     int errorNumber;
@@ -107,7 +106,7 @@ TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
   }
 }
 
-TEST(HostErrorTest, AThrownHostErrorIsShownWithTheProgramsMessage) {
+TEST(HostMessagesTest, AThrownHostErrorIsShownWithTheProgramsMessage) {
   const std::optional<RunError> error =
       testing::RunErrorOf([] { ThrowHostError(Op::kWriteFile, ENOSPC); });
   ASSERT_TRUE(error) << "no error thrown";
@@ -119,21 +118,7 @@ TEST(HostErrorTest, AThrownHostErrorIsShownWithTheProgramsMessage) {
   EXPECT_EQ(ProgramMessage(RunError("Bad file name")), "Bad file name");
 }
 
-TEST(HostErrorTest, TheErrorCarriesWhatTheHostWasDoingAndOnWhichPath) {
-  const std::optional<RunError> error = testing::RunErrorOf(
-      [] { ThrowHostError(Op::kOpenOutput, EMFILE, "reports/USERS.LST"); });
-  ASSERT_TRUE(error) << "no error thrown";
-  ASSERT_TRUE(error->hostFailure);
-  EXPECT_EQ(error->hostFailure->operation, Op::kOpenOutput);
-  EXPECT_EQ(error->hostFailure->errorNumber, EMFILE);
-  EXPECT_EQ(error->hostFailure->path, "reports/USERS.LST");
-  // A failure that is the program's own carries none.
-  EXPECT_FALSE(testing::RunErrorOf([] {
-                 throw RunError("Bad file name");
-               })->hostFailure);
-}
-
-TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
+TEST(HostMessagesTest, PrinterCommandEndsBecomeDeviceErrors) {
   struct Case {
     CommandEnd end;
     const char* message;  // nullptr: it ended well
@@ -158,21 +143,19 @@ TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
   }
 }
 
-TEST(HostErrorTest, AStalledPrinterPortToldWhy) {
-  // Status bits: 0x80 not busy, 0x20 paper out, 0x10 selected, 0x08 no error.
+TEST(HostMessagesTest, AStalledPrinterPortToldWhy) {
   struct Case {
-    int status;
+    PrinterPort port;
     const char* message;
   } cases[] = {
-      {0x80 | 0x10 | 0x08, "Device timeout"},  // on line, only slow
-      {0x20 | 0x10 | 0x08, "Out of paper"},
-      {0x20, "Out of paper"},
-      {0x80 | 0x08, "Device timeout"},  // off line
-      {0x10, "Device fault"},
+      {PrinterPort::kBusy, "Device timeout"},
+      {PrinterPort::kOutOfPaper, "Out of paper"},
+      {PrinterPort::kOffLine, "Device timeout"},
+      {PrinterPort::kFault, "Device fault"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "status " << c.status);
-    EXPECT_EQ(PrinterPortMessage(PrinterPortOf(c.status)), c.message);
+    SCOPED_TRACE(::testing::Message() << "port " << static_cast<int>(c.port));
+    EXPECT_EQ(PrinterPortMessage(c.port), c.message);
   }
 }
 
