@@ -1,11 +1,12 @@
 #include "dos/dos_file_system.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "dos/dos_name.h"
+#include "dos/host_messages.h"
 #include "dos/printer_setting.h"
-#include "platform/host_error.h"
 #include "platform/null_device.h"
 #include "platform/run_error.h"
 
@@ -112,8 +113,9 @@ std::unique_ptr<ByteSink> DosFileSystem::openOutput(std::string_view name) {
     // The name is looked up in its folders before the file is opened; with
     // no handle free for them, it is the opening of an output that found
     // none.
-    if (error.hostError == EMFILE || error.hostError == ENFILE) {
-      ThrowHostError(HostOperation::kOpenOutput, error.hostError);
+    if (const std::optional<HostFailure>& host = error.hostFailure;
+        host && (host->errorNumber == EMFILE || host->errorNumber == ENFILE)) {
+      ThrowHostError(HostOperation::kOpenOutput, host->errorNumber, host->path);
     }
     throw;
   }
@@ -278,7 +280,7 @@ ReadOnlyBoardFile DosFileSystem::openReadOnly(std::string_view name) {
     }
     found = locate(name).path;
   } catch (const RunError& error) {
-    const std::string reason = error.what();
+    const std::string reason = ProgramMessage(error);
     if (reason.find(": ") != std::string::npos) throw;
     // A directory on the way that is not there.
     if (reason == "Path not found") {

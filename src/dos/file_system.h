@@ -12,7 +12,8 @@ namespace rollcall {
 
 // The host's files and devices as the program uses them. Names are DOS-style
 // names as the board and the command line give them; the implementation maps
-// them onto the host. Every failure is a RunError with the program's message.
+// them onto the host. Every failure is a RunError, shown with the program's
+// message for it (ProgramMessage, host_messages.h).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -1,5 +1,6 @@
 #include "export/export_destination.h"
 
+#include "dos/host_messages.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -12,7 +13,7 @@ void Refused(Check&& check) {
   try {
     check();
   } catch (const RunError& error) {
-    throw RunError(std::string(error.what()) + " (a board file)");
+    throw RunError(ProgramMessage(error) + " (a board file)");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "dos/dos_file_system.h"
 #include "dos/dos_name.h"
 #include "dos/file_identity.h"
+#include "dos/host_messages.h"
 #include "export/export_destination.h"
 #include "export/export_options.h"
 #include "export/html_writer.h"
@@ -20,8 +21,8 @@
 #include "export/xlsx_writer.h"
 #include "platform/abort_signal.h"
 #include "platform/environment.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 #include "userdata/system_data_file.h"
 #include "userdata/user_file.h"
 
@@ -101,7 +102,7 @@ ReadOnlyBoardFile OpenSystemDataFile(DosFileSystem& files,
   try {
     return files.openReadOnly(kSystemDataFileName);
   } catch (const RunError& error) {
-    const std::string message = error.what();
+    const std::string message = ProgramMessage(error);
     if (!message.ends_with(HostFileMessage("", HostFault::kNoSuchFile))) {
       throw;
     }
@@ -131,7 +132,7 @@ ReadOnlyBoardFile OpenUserFile(DosFileSystem& files,
   try {
     return files.openReadOnly(name);
   } catch (const RunError& error) {
-    throw RunError(ShownBoardMessage(error.what(), typed));
+    throw RunError(ShownBoardMessage(ProgramMessage(error), typed));
   }
 }
 
@@ -157,7 +158,7 @@ int Export(const ExportOptions& options, HostDirectory& host,
   try {
     directory = ReadUserFileDirectory(*system.file);
   } catch (const RunError& error) {
-    throw RunError(system.path.path + ": " + error.what());
+    throw RunError(system.path.path + ": " + ProgramMessage(error));
   }
   system.file.reset();
   const std::string userFileName = UserFile::FileName(directory);
@@ -281,7 +282,7 @@ int RunExport(std::span<const char* const> arguments, HostDirectory& files,
     errors.complain("interrupted");
     return 128 + abort.signalNumber;
   } catch (const RunError& error) {
-    errors.complain(error.what());
+    errors.complain(ProgramMessage(error));
     return 1;
   } catch (const std::bad_alloc&) {
     // Written without allocating: there may be no memory for the message.

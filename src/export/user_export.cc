@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "dos/host_messages.h"
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "sort/default_sort.h"
@@ -29,7 +30,7 @@ void Reading(const std::string& shownName, Step&& step) {
   try {
     step();
   } catch (const RunError& error) {
-    const std::string reason = error.what();
+    const std::string reason = ProgramMessage(error);
     if (reason.find(": ") != std::string::npos) throw;
     throw RunError(shownName + ": " + reason);
   }

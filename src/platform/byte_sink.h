@@ -5,7 +5,8 @@
 namespace rollcall {
 
 // Where a print channel's bytes go: standard output, the printer, a file.
-// Errors are thrown as RunError with the program's message for them.
+// Errors are thrown as RunError: the host's failures as the host met them
+// (see host_failure.h), which the layers above word.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/host_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 

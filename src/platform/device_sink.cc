@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 namespace {
@@ -110,22 +110,30 @@ bool DeviceSink::waitUntilWritable(Clock::time_point stalledSince,
   return true;
 }
 
+PrinterPort PrinterPortOf(int status) {
+  if ((status & LP_POUTPA) != 0) return PrinterPort::kOutOfPaper;
+  if ((status & LP_PSELECD) == 0) return PrinterPort::kOffLine;
+  // The error line is low.
+  if ((status & LP_PERRORP) == 0) return PrinterPort::kFault;
+  return PrinterPort::kBusy;
+}
+
 void DeviceSink::failTimeout() {
   // A parallel-port printer tells why it stopped: paper out, off line.
   int status = 0;
   if (::ioctl(fd_.get(), LPGETSTATUS, &status) == 0) {
-    fail(PrinterStatusMessage(status));
+    fail(PrinterPortError(PrinterPortOf(status)));
   }
-  fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
+  failWrite(ETIMEDOUT);
 }
 
 void DeviceSink::failWrite(int errorNumber) {
-  fail(HostErrorMessage(HostOperation::kWriteDevice, errorNumber));
+  fail(HostError(HostOperation::kWriteDevice, errorNumber));
 }
 
-void DeviceSink::fail(std::string_view message) {
+void DeviceSink::fail(const RunError& error) {
   failed_ = true;
-  throw RunError(std::string(message));
+  throw error;
 }
 
 void DeviceSink::close() {

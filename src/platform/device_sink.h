@@ -5,8 +5,14 @@
 
 #include "platform/byte_sink.h"
 #include "platform/file_descriptor.h"
+#include "platform/host_failure.h"
+#include "platform/run_error.h"
 
 namespace rollcall {
+
+// What a parallel-port printer's status byte (busy, paper out, selected,
+// error bits as the port reports them) tells of why it stopped.
+PrinterPort PrinterPortOf(int status);
 
 // The printer, or another character device or pipe, written without
 // buffering: each write is passed on at once. A device that stops taking
@@ -44,7 +50,7 @@ class DeviceSink : public ByteSink {
   // "Device timeout", or what a printer port reports instead.
   [[noreturn]] void failTimeout();
   [[noreturn]] void failWrite(int errorNumber);
-  [[noreturn]] void fail(std::string_view message);
+  [[noreturn]] void fail(const RunError& error);
 
   FileDescriptor fd_;
   std::chrono::milliseconds timeout_;

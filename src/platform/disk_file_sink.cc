@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/host_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 

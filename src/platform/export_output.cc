@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host_error.h"
 #include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 namespace {

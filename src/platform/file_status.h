@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 

@@ -78,13 +78,13 @@ using OpenedIdentity = std::function<std::optional<FileIdentity>()>;
 using OpenedFileCheck = std::function<void(const OpenedIdentity& opened)>;
 
 // The host's files as the DOS rules use them: host paths only, no DOS name.
-// Every failure is a RunError with the program's message for the host's
-// error (see host_error.h).
+// Every failure is a RunError that carries the host's failure as it was met
+// (see host_failure.h), for the layers above to word.
 class HostDirectory {
  public:
   virtual ~HostDirectory() = default;
 
-  // What `place` is. Throws the host's message (HostOperation::kReadFolder)
+  // What `place` is. Throws the host's failure (HostOperation::kReadFolder)
   // for any fault but a missing entry or a file on the way.
   virtual HostEntry entry(const HostPlace& place) = 0;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 

@@ -14,12 +14,12 @@
 #include "platform/disk_file_sink.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_status.h"
-#include "platform/host_error.h"
 #include "platform/posix_file.h"
 #include "platform/printer_command.h"
 #include "platform/printer_command_sink.h"
 #include "platform/run_error.h"
 #include "platform/standard_output_sink.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 namespace {
@@ -140,7 +140,9 @@ HostEntry PosixHostDirectory::entry(const HostPlace& place) {
   // a name too long, the disk) is reported as it is.
   const int error = errno;
   if (error == ENOTDIR) return HostEntry::kNotAFolder;
-  if (error != ENOENT) ThrowHostError(HostOperation::kReadFolder, error);
+  if (error != ENOENT) {
+    ThrowHostError(HostOperation::kReadFolder, error, place.path);
+  }
   return HostEntry::kMissing;
 }
 
@@ -155,15 +157,17 @@ std::vector<std::string> PosixHostDirectory::list(const HostPlace& place) {
       return ::openat(At(place), place.path.c_str(),
                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     });
-    if (fd < 0) ThrowHostError(HostOperation::kReadFolder, errno);
+    if (fd < 0) ThrowHostError(HostOperation::kReadFolder, errno, place.path);
     listing = ::fdopendir(fd);
     if (listing == nullptr) {
       const int error = errno;
       ::close(fd);
-      ThrowHostError(HostOperation::kReadFolder, error);
+      ThrowHostError(HostOperation::kReadFolder, error, place.path);
     }
   }
-  if (listing == nullptr) ThrowHostError(HostOperation::kReadFolder, errno);
+  if (listing == nullptr) {
+    ThrowHostError(HostOperation::kReadFolder, errno, place.path);
+  }
   const Listing owned(listing);
   std::vector<std::string> names;
   for (;;) {
@@ -178,7 +182,7 @@ std::vector<std::string> PosixHostDirectory::list(const HostPlace& place) {
     names.emplace_back(entry->d_name);
   }
   // A listing that breaks off is the fault it reports, not the end.
-  if (errno != 0) ThrowHostError(HostOperation::kReadFolder, errno);
+  if (errno != 0) ThrowHostError(HostOperation::kReadFolder, errno, place.path);
   return names;
 }
 
@@ -198,7 +202,7 @@ std::unique_ptr<HeldFolder> PosixHostDirectory::holdFolder(
     const std::string& path) {
   const int fd = RetryInterrupted(
       [&] { return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) ThrowHostError(HostOperation::kReadFolder, errno);
+  if (fd < 0) ThrowHostError(HostOperation::kReadFolder, errno, path);
   return std::make_unique<PosixHeldFolder>(FileDescriptor(fd));
 }
 
@@ -207,7 +211,7 @@ OpenedBoardFile PosixHostDirectory::openBoardFile(const HostPlace& place,
   int fd = -1;
   if (how.create) {
     fd = OpenAt(place, O_RDONLY | O_CREAT);
-    if (fd < 0) ThrowHostError(HostOperation::kCreateFile, errno);
+    if (fd < 0) ThrowHostError(HostOperation::kCreateFile, errno, place.path);
   } else {
     fd = OpenAt(place, O_RDONLY);
     if (fd < 0) {
@@ -222,7 +226,7 @@ OpenedBoardFile PosixHostDirectory::openBoardFile(const HostPlace& place,
         return {std::make_unique<WriteOnlyFile>(std::int64_t{status.st_size}),
                 std::nullopt};
       }
-      ThrowHostError(HostOperation::kOpenFile, error);
+      ThrowHostError(HostOperation::kOpenFile, error, place.path);
     }
   }
   FileDescriptor owned(fd);
@@ -261,16 +265,16 @@ std::unique_ptr<ByteSink> PosixHostDirectory::openOutput(
     const HostPlace& place, std::chrono::milliseconds deviceTimeout,
     const OpenedFileCheck& check) {
   const int fd = OpenAt(place, O_WRONLY | O_CREAT);
-  if (fd < 0) ThrowHostError(HostOperation::kOpenOutput, errno);
+  if (fd < 0) ThrowHostError(HostOperation::kOpenOutput, errno, place.path);
   FileDescriptor owned(fd);
   check([fd] { return IdentityOfOpen(fd); });
   struct stat status;
   if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
-    ThrowHostError(HostOperation::kOpenOutput, errno);
+    ThrowHostError(HostOperation::kOpenOutput, errno, place.path);
   }
   if (S_ISREG(status.st_mode)) {
     if (RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
-      ThrowHostError(HostOperation::kOpenOutput, errno);
+      ThrowHostError(HostOperation::kOpenOutput, errno, place.path);
     }
     SetNonBlocking(fd, false, HostOperation::kWriteFile);
     return std::make_unique<DiskFileSink>(std::move(owned));
@@ -288,18 +292,18 @@ std::unique_ptr<ByteSink> PosixHostDirectory::openPrinterPath(
   const int fd = RetryInterrupted([&] {
     return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   });
-  if (fd < 0) ThrowHostError(HostOperation::kOpenPrinter, errno);
+  if (fd < 0) ThrowHostError(HostOperation::kOpenPrinter, errno, path);
   FileDescriptor owned(fd);
   check([fd] { return IdentityOfOpen(fd); });
   // What it is must be known: a regular file taken for a device would keep
   // the bytes of an earlier run behind the report.
   struct stat status;
   if (RetryInterrupted([&] { return ::fstat(fd, &status); }) != 0) {
-    ThrowHostError(HostOperation::kOpenPrinter, errno);
+    ThrowHostError(HostOperation::kOpenPrinter, errno, path);
   }
   if (S_ISREG(status.st_mode) &&
       RetryInterrupted([&] { return ::ftruncate(fd, 0); }) != 0) {
-    ThrowHostError(HostOperation::kOpenPrinter, errno);
+    ThrowHostError(HostOperation::kOpenPrinter, errno, path);
   }
   return std::make_unique<DeviceSink>(std::move(owned), deviceTimeout);
 }

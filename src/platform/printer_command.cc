@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/file_status.h"
-#include "platform/host_error.h"
 #include "platform/signal_dispositions.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 

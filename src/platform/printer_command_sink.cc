@@ -6,10 +6,15 @@
 #include <utility>
 
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
+namespace {
+
+bool EndedWell(CommandEnd end) { return end.signal == 0 && end.exitCode == 0; }
+
+}  // namespace
 
 PrinterCommandSink::PrinterCommandSink(PrinterCommand command,
                                        std::chrono::milliseconds timeout)
@@ -31,27 +36,27 @@ void PrinterCommandSink::failReaderGone() {
     input_.closeQuietly();
     if (std::optional<CommandEnd> end = command_.waitForEnd(timeout_)) {
       command_.end(std::chrono::milliseconds(0));
-      if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-        fail(*message);
+      if (!EndedWell(*end)) {
+        fail(CommandEndError(*end));
       }
     }
     // An abort cut the wait short: the run ends as the abort asks, and the
     // command is ended when the sink is closed.
     LookForAbort();
   }
-  fail(HostErrorMessage(HostOperation::kWriteDevice, EPIPE));
+  fail(HostError(HostOperation::kWriteDevice, EPIPE));
 }
 
-void PrinterCommandSink::fail(std::string_view message) {
+void PrinterCommandSink::fail(const RunError& error) {
   failed_ = true;
-  throw RunError(std::string(message));
+  throw error;
 }
 
 void PrinterCommandSink::close() {
   const int closeError = input_.closeQuietly();
   if (!command_.owned()) {
     if (closeError != 0 && !failed()) {
-      fail(HostErrorMessage(HostOperation::kWriteDevice, closeError));
+      fail(HostError(HostOperation::kWriteDevice, closeError));
     }
     return;
   }
@@ -71,15 +76,15 @@ void PrinterCommandSink::close() {
       return;
     }
     command_.end(std::chrono::milliseconds(0));
-    fail(HostErrorMessage(HostOperation::kWriteDevice, ETIMEDOUT));
+    fail(HostError(HostOperation::kWriteDevice, ETIMEDOUT));
   }
   // What it left running in the background is ended too.
   command_.end(std::chrono::milliseconds(0));
-  if (std::optional<std::string_view> message = CommandEndMessage(*end)) {
-    fail(*message);
+  if (!EndedWell(*end)) {
+    fail(CommandEndError(*end));
   }
   if (closeError != 0) {
-    fail(HostErrorMessage(HostOperation::kWriteDevice, closeError));
+    fail(HostError(HostOperation::kWriteDevice, closeError));
   }
 }
 

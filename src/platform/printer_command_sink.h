@@ -7,6 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/device_sink.h"
 #include "platform/printer_command.h"
+#include "platform/run_error.h"
 
 namespace rollcall {
 
@@ -32,7 +33,7 @@ class PrinterCommandSink : public ByteSink {
  private:
   // The command stopped reading; how it ended tells most.
   [[noreturn]] void failReaderGone();
-  [[noreturn]] void fail(std::string_view message);
+  [[noreturn]] void fail(const RunError& error);
   // Closing while an abort is pending.
   void endAfterAbort();
   bool failed() const { return failed_ || input_.failed(); }

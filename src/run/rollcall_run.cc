@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dos/host_messages.h"
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
 #include "print/character_set.h"
@@ -142,7 +143,7 @@ class Run {
     } catch (const AbortRequest& abort) {
       return endThroughAbort(abort.signalNumber);
     } catch (const RunError& error) {
-      std::string_view message = error.what();
+      const std::string message = ProgramMessage(error);
       return endThroughError(message.empty() ? "Unprintable error" : message,
                              ErrorAbortOf(error), FailedStep(error, step_));
     } catch (const std::bad_alloc&) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dos/dos_file_system.h"
+#include "dos/host_messages.h"
 #include "platform/fixed_environment.h"
 #include "support/temp_dir.h"
 
@@ -71,7 +72,7 @@ std::optional<std::string> AsOrdinaryUser(
     try {
       return part();
     } catch (const RunError& error) {
-      return std::string("RunError: ") + error.what();
+      return "RunError: " + ProgramMessage(error);
     }
   };
   if (::geteuid() != 0) return run();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "dos/host_messages.h"
 #include "platform/run_error.h"
 #include "run/error_abort.h"
 #include "support/memory_file_system.h"
@@ -26,7 +27,7 @@ std::optional<Failure> FailureOf(Call&& call) {
   try {
     call();
   } catch (const RunError& error) {
-    return Failure{error.what(), ErrorAbortOf(error)};
+    return Failure{ProgramMessage(error), ErrorAbortOf(error)};
   }
   return std::nullopt;
 }

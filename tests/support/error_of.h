@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "dos/host_messages.h"
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
 
@@ -23,7 +24,7 @@ std::optional<RunError> RunErrorOf(Call&& call) {
 template <class Call>
 std::string ErrorOf(Call&& call) {
   const std::optional<RunError> error = RunErrorOf(call);
-  return error ? error->what() : "(no error)";
+  return error ? ProgramMessage(*error) : "(no error)";
 }
 
 // The signal number of the AbortRequest that `call` throws, or 0 when it

@@ -1,8 +1,8 @@
 #include "support/memory_export_host.h"
 
 #include "platform/abort_signal.h"
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host_error.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall::testing {
 namespace {

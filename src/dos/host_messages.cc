@@ -1,13 +1,10 @@
-#include "platform/host_error.h"
-
-#include <linux/lp.h>
+#include "dos/host_messages.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
-#include "platform/memory_reserve.h"
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 
 namespace rollcall {
 namespace {
@@ -134,6 +131,8 @@ std::string_view DefaultMessage(HostOperation operation) {
     case HostOperation::kReadFolder:
     case HostOperation::kWriteFile:
     case HostOperation::kWriteDevice:
+    case HostOperation::kEndCommand:
+    case HostOperation::kWaitPrinter:
       return kDeviceIoError;
   }
   return kUnprintable;
@@ -151,46 +150,8 @@ std::string_view HostErrorMessage(HostOperation operation, int errorNumber) {
   return DefaultMessage(operation);
 }
 
-namespace {
-
-int ErrorNumberOf(HostFault fault) {
-  switch (fault) {
-    case HostFault::kNoDevice:
-      return ENODEV;
-    case HostFault::kAccessDenied:
-      return EACCES;
-    case HostFault::kNoSuchFile:
-      return ENOENT;
-    case HostFault::kIsAFolder:
-      return EISDIR;
-  }
-  return EIO;
-}
-
-}  // namespace
-
-void ThrowHostError(HostOperation operation, HostFault fault) {
-  ThrowHostError(operation, ErrorNumberOf(fault));
-}
-
 std::string_view HostErrorMessage(HostOperation operation, HostFault fault) {
   return HostErrorMessage(operation, ErrorNumberOf(fault));
-}
-
-std::string HostFileMessage(const std::string& path, int errorNumber) {
-  return path + ": " + std::strerror(errorNumber);
-}
-
-std::string HostFileMessage(const std::string& path, HostFault fault) {
-  return HostFileMessage(path, ErrorNumberOf(fault));
-}
-
-void ThrowHostError(HostOperation operation, int errorNumber) {
-  // The host ran out of memory: what is left must serve the report.
-  if (errorNumber == ENOMEM) ReleaseMemoryReserve();
-  RunError error(std::string(HostErrorMessage(operation, errorNumber)));
-  error.hostError = errorNumber;
-  throw error;
 }
 
 std::optional<std::string_view> CommandEndMessage(CommandEnd end) {
@@ -206,11 +167,32 @@ std::optional<std::string_view> CommandEndMessage(CommandEnd end) {
   }
 }
 
-std::string_view PrinterStatusMessage(int status) {
-  if ((status & LP_POUTPA) != 0) return kOutOfPaper;
-  if ((status & LP_PSELECD) == 0) return kDeviceTimeout;  // off line
-  if ((status & LP_PERRORP) == 0) return kDeviceFault;    // the line is low
+std::string_view PrinterPortMessage(PrinterPort port) {
+  switch (port) {
+    case PrinterPort::kOutOfPaper:
+      return kOutOfPaper;
+    case PrinterPort::kFault:
+      return kDeviceFault;
+    case PrinterPort::kBusy:
+    case PrinterPort::kOffLine:
+      return kDeviceTimeout;
+  }
   return kDeviceTimeout;
+}
+
+std::string ProgramMessage(const RunError& error) {
+  if (!error.hostFailure) return error.what();
+  const HostFailure& failure = *error.hostFailure;
+  switch (failure.operation) {
+    case HostOperation::kEndCommand:
+      return std::string(
+          CommandEndMessage(failure.commandEnd).value_or(kDeviceIoError));
+    case HostOperation::kWaitPrinter:
+      return std::string(PrinterPortMessage(failure.printerPort));
+    default:
+      return std::string(
+          HostErrorMessage(failure.operation, failure.errorNumber));
+  }
 }
 
 }  // namespace rollcall

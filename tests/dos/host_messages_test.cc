@@ -1,4 +1,4 @@
-#include "platform/host_error.h"
+#include "dos/host_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/run_error.h"
+#include "platform/throw_host_error.h"
 #include "support/error_of.h"
 
 namespace rollcall {
@@ -14,7 +15,7 @@ namespace {
 
 using Op = HostOperation;
 
-TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
+TEST(HostMessagesTest, HostErrorsBecomeTheProgramsMessages) {
   struct Case {
     Op operation;
     int errorNumber;
@@ -105,14 +106,19 @@ TEST(HostErrorTest, HostErrorsBecomeTheProgramsMessages) {
   }
 }
 
-TEST(HostErrorTest, ThrowHostErrorCarriesTheMessage) {
+TEST(HostMessagesTest, AThrownHostErrorIsShownWithTheProgramsMessage) {
   const std::optional<RunError> error =
       testing::RunErrorOf([] { ThrowHostError(Op::kWriteFile, ENOSPC); });
   ASSERT_TRUE(error) << "no error thrown";
-  EXPECT_STREQ(error->what(), "Disk full");
+  EXPECT_EQ(ProgramMessage(*error), "Disk full");
+  // The printer's own failures, and an error of the program's own.
+  EXPECT_EQ(ProgramMessage(CommandEndError({127, 0})), "Device unavailable");
+  EXPECT_EQ(ProgramMessage(PrinterPortError(PrinterPort::kOffLine)),
+            "Device timeout");
+  EXPECT_EQ(ProgramMessage(RunError("Bad file name")), "Bad file name");
 }
 
-TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
+TEST(HostMessagesTest, PrinterCommandEndsBecomeDeviceErrors) {
   struct Case {
     CommandEnd end;
     const char* message;  // nullptr: it ended well
@@ -137,21 +143,19 @@ TEST(HostErrorTest, PrinterCommandEndsBecomeDeviceErrors) {
   }
 }
 
-TEST(HostErrorTest, AStalledPrinterPortToldWhy) {
-  // Status bits: 0x80 not busy, 0x20 paper out, 0x10 selected, 0x08 no error.
+TEST(HostMessagesTest, AStalledPrinterPortToldWhy) {
   struct Case {
-    int status;
+    PrinterPort port;
     const char* message;
   } cases[] = {
-      {0x80 | 0x10 | 0x08, "Device timeout"},  // on line, only slow
-      {0x20 | 0x10 | 0x08, "Out of paper"},
-      {0x20, "Out of paper"},
-      {0x80 | 0x08, "Device timeout"},  // off line
-      {0x10, "Device fault"},
+      {PrinterPort::kBusy, "Device timeout"},
+      {PrinterPort::kOutOfPaper, "Out of paper"},
+      {PrinterPort::kOffLine, "Device timeout"},
+      {PrinterPort::kFault, "Device fault"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "status " << c.status);
-    EXPECT_EQ(PrinterStatusMessage(c.status), c.message);
+    SCOPED_TRACE(::testing::Message() << "port " << static_cast<int>(c.port));
+    EXPECT_EQ(PrinterPortMessage(c.port), c.message);
   }
 }
 
