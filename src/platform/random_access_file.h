@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,47 +41,53 @@ class RandomAccessFile {
     readAt(offset, out);
   }
 
-  // The `Size` bytes from `offset` on will be read soon (readSmallAt):
-  // where they lie in what the file holds in memory, the memory may start
-  // bringing them in. Only a hint, with no effect on any result. Measured
-  // on a board of 10,000 users (41 runs alternating with a build without
-  // it, twice): the run is about 0.3 to 0.7 ms faster with it, best and
-  // median, as the report pass reads its records in name order, scattered
-  // over the whole file.
+  // `count` records of `recordSize` bytes from `offset` on are about to be
+  // read, and of each only its first `keptSize` bytes (keptRecord): the
+  // file may read them now, in place of what it read ahead before, and keep
+  // just those bytes of each in memory. They are the bytes a read would have
+  // given at this moment. Only a hint: by default the records are read
+  // ahead whole. Throws RunError on a read fault.
+  virtual void readRecordsAhead(std::int64_t offset, std::size_t count,
+                                std::size_t recordSize,
+                                std::size_t /*keptSize*/) {
+    readAhead(offset, count * recordSize);
+  }
+
+  // The first `Size` bytes or more of record `index` (from 0) of those
+  // readRecordsAhead asked for last, where the file keeps them; null
+  // otherwise. They hold until the file reads ahead again.
   template <std::size_t Size>
-  void expect(std::int64_t offset) {
-    static_assert(Size > 0 && Size != std::dynamic_extent);
-    const std::uint64_t skip = static_cast<std::uint64_t>(offset - heldAt_);
-    if (skip >= heldSize_ || heldSize_ - skip < Size) return;
-    // Every cache line the bytes touch: a line's step at a time from the
-    // first byte, and the last byte's line, which the steps miss where the
-    // bytes do not begin on a line's boundary.
-    constexpr std::size_t kLine = 64;
-    const char* first = held_ + skip;
-    for (std::size_t at = 0; at < Size; at += kLine) {
-      __builtin_prefetch(first + at);
-    }
-    if constexpr (Size % kLine != 1) __builtin_prefetch(first + Size - 1);
-    // Without it the compiler takes a function of prefetches alone, once
-    // inlined into its callers, for one without effect and drops their
-    // calls; the fence costs no instruction.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+  const char* keptRecord(std::size_t index) const {
+    if (index >= keptCount_ || Size > keptSize_) return nullptr;
+    return kept_ + index * keptSize_;
   }
 
  protected:
   // The file's bytes from `offset` on that it holds in memory, `size` of
-  // them (none by default), for readSmallAt and expect. Set again
-  // whenever they change.
+  // them (none by default), for readSmallAt. Set again whenever they
+  // change.
   void holdInMemory(const char* bytes, std::int64_t offset, std::size_t size) {
     held_ = bytes;
     heldAt_ = offset;
     heldSize_ = size;
   }
 
+  // The first `size` bytes of each of `count` records that the file keeps
+  // in memory, one after the other (none by default), for keptRecord. Set
+  // again whenever they change.
+  void keepInMemory(const char* bytes, std::size_t count, std::size_t size) {
+    kept_ = bytes;
+    keptCount_ = count;
+    keptSize_ = size;
+  }
+
  private:
   const char* held_ = nullptr;
   std::int64_t heldAt_ = 0;
   std::size_t heldSize_ = 0;
+  const char* kept_ = nullptr;
+  std::size_t keptCount_ = 0;
+  std::size_t keptSize_ = 0;
 };
 
 }  // namespace rollcall

@@ -50,15 +50,8 @@ void RunReportPass(FileSystem& fileSystem, std::string_view userFileDirectory,
   // Records come in key order, so the file is read whole, once: every
   // record printed lies in it. A record number past the recount (a file
   // that shrank) is read by itself.
-  ReadingUserFile([&] { file.readAhead(1, last); });
-  // The records come from all over the file: each is asked for a few
-  // entries before it is read.
-  constexpr std::int32_t kExpectedAhead = 16;
+  ReadingUserFile([&] { file.readFieldsAhead(1, last); });
   for (std::int32_t e = 1; e <= last; ++e) {
-    if (e + kExpectedAhead <= last) {
-      file.expectRecord(
-          static_cast<std::int32_t>(index.recordNumber[e + kExpectedAhead]));
-    }
     // The entry is printed from the file's own buffer, where the record's
     // texts lie, without a copy of them.
     const UserRecordView record = ReadingUserFile([&] {

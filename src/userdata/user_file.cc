@@ -45,4 +45,13 @@ void UserFile::readAhead(std::int32_t first, std::int32_t last) {
       static_cast<std::size_t>(last - first + 1) * record_layout::kRecordSize);
 }
 
+void UserFile::readFieldsAhead(std::int32_t first, std::int32_t last) {
+  LookForAbort();
+  if (first < 1 || last < first) return;
+  keptFirst_ = first;
+  file_->readRecordsAhead(
+      RecordOffset(first), static_cast<std::size_t>(last - first + 1),
+      record_layout::kRecordSize, record_layout::kFieldBytes);
+}
+
 }  // namespace rollcall

@@ -48,6 +48,11 @@ class UserFile {
     using namespace record_layout;
     LookForAbort();
     if (n < 1) ThrowBadRecordNumber();
+    const auto index = static_cast<std::size_t>(n - keptFirst_);
+    if (const char* kept = file_->keptRecord<kFieldBytes>(index)) {
+      return ViewUserRecord(
+          std::span<const char, kFieldBytes>(kept, kFieldBytes));
+    }
     // Only the bytes that hold the fields: the rest of the record is read
     // by nothing, and a field reads the same from its bytes alone, zeros
     // past the file's end included.
@@ -78,13 +83,9 @@ class UserFile {
   // of reading each of them now.
   void readAhead(std::int32_t first, std::int32_t last);
 
-  // The fields of record n (from 1) will be read soon (readRecordView): a
-  // hint that lets the memory bring them in while other work goes on. No
-  // effect on any result.
-  void expectRecord(std::int32_t n) {
-    if (n < 1) return;
-    file_->expect<record_layout::kFieldBytes>(RecordOffset(n));
-  }
+  // As readAhead, for records that are read only by readRecordView: the
+  // file may keep just the bytes that hold their fields.
+  void readFieldsAhead(std::int32_t first, std::int32_t last);
 
  private:
   // RunError "Bad record number".
@@ -96,6 +97,8 @@ class UserFile {
 
   std::unique_ptr<RandomAccessFile> file_;
   RecordBytes bytes_{};
+  // The record that readFieldsAhead asked for first.
+  std::int32_t keptFirst_ = 1;
 };
 
 // The record count of a file of `length` bytes; 0 for a length below 0.

@@ -111,6 +111,32 @@ TEST_F(PosixFileTest, ReadsOutsideWhatWasReadAheadSeeTheFileAsItIsNow) {
             bytes_.substr(315, 158) + std::string(157, '\0'));
 }
 
+TEST_F(PosixFileTest, RecordsReadAheadKeepThePlainReadsFirstBytes) {
+  PosixFile plain = open();
+  PosixFile ahead = open();
+  // Records 2 to 9: the partial eighth and one wholly past the file's end.
+  ahead.readRecordsAhead(315, 8, 315, 134);
+  for (std::size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const char* kept = ahead.keptRecord<134>(i);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(kept, 134),
+              read(plain, 315 + static_cast<std::int64_t>(i) * 315, 134));
+  }
+  EXPECT_EQ(ahead.keptRecord<134>(8), nullptr);
+  EXPECT_EQ(ahead.keptRecord<135>(0), nullptr);
+  // What is kept is the file as it was read ahead; what is not kept is read
+  // as the file is now.
+  write(std::string(bytes_.size(), 'x'));
+  EXPECT_EQ(std::string(ahead.keptRecord<134>(0), 134),
+            bytes_.substr(315, 134));
+  EXPECT_EQ(readSmall<134>(ahead, 315), std::string(134, 'x'));
+  // Another read-ahead takes the place of the records kept.
+  ahead.readAhead(0, 315);
+  EXPECT_EQ(ahead.keptRecord<134>(0), nullptr);
+  EXPECT_EQ(PosixFile(open()).keptRecord<1>(0), nullptr);
+}
+
 // A whole user file of more than a megabyte, read ahead as the report pass
 // reads it, must serve the same bytes as reads.
 class LargePosixFileTest : public PosixFileTest {
@@ -141,6 +167,35 @@ TEST_F(LargePosixFileTest, ReadsOfAWholeFileReadAheadGiveThePlainReadsBytes) {
   EXPECT_EQ(
       read(ahead, last, 315),
       bytes_.substr(static_cast<std::size_t>(last)) + std::string(115, '\0'));
+}
+
+TEST_F(LargePosixFileTest, RecordsOfAWholeFileKeepThePlainReadsFirstBytes) {
+  // Both the file as it is and, written after it, one of more than twice
+  // as many records: the kept bytes then fill huge pages where the host
+  // gives them.
+  for (const std::int64_t records : {kRecords, 3 * kRecords}) {
+    SCOPED_TRACE(records);
+    if (records != kRecords) {
+      bytes_.clear();
+      for (std::int64_t i = 0; i < records * 315 + 200; ++i) {
+        bytes_ += static_cast<char>(i * 7 + i / 251);
+      }
+      write(bytes_);
+    }
+    PosixFile plain = open();
+    PosixFile ahead = open();
+    const auto count = static_cast<std::size_t>(records + 1);
+    ahead.readRecordsAhead(0, count, 315, 134);
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{13},
+                                std::size_t{1000}, count - 2, count - 1}) {
+      SCOPED_TRACE(i);
+      const char* kept = ahead.keptRecord<134>(i);
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(std::string(kept, 134),
+                read(plain, static_cast<std::int64_t>(i) * 315, 134));
+    }
+    EXPECT_EQ(ahead.keptRecord<134>(count), nullptr);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "board/board_builder.h"
@@ -184,6 +186,59 @@ TEST(UserFileTest, ViewOfARecordIsTheRecordRead) {
   EXPECT_STREQ(error->what(), "Bad record number");
 }
 
+// A file that keeps the first bytes of the records read ahead, as the
+// host's file does, over bytes a test may change afterwards.
+class KeepingFile : public RandomAccessFile {
+ public:
+  explicit KeepingFile(const std::string& bytes) : bytes_(bytes) {}
+  std::int64_t length() override {
+    return static_cast<std::int64_t>(bytes_.size());
+  }
+  void readAt(std::int64_t offset, std::span<char> out) override {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto at = static_cast<std::size_t>(offset) + i;
+      out[i] = at < bytes_.size() ? bytes_[at] : '\0';
+    }
+  }
+  void readRecordsAhead(std::int64_t offset, std::size_t count,
+                        std::size_t recordSize, std::size_t keptSize) override {
+    kept_.assign(count * keptSize, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+      readAt(offset + static_cast<std::int64_t>(i * recordSize),
+             std::span<char>(kept_.data() + i * keptSize, keptSize));
+    }
+    keepInMemory(kept_.data(), count, keptSize);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::string kept_;
+};
+
+TEST(UserFileTest, ViewsOfRecordsReadAheadAreTheirFieldsAsReadAhead) {
+  const auto users = [](const char* prefix) {
+    std::string bytes;
+    for (int n = 1; n <= 4; ++n) {
+      bytes += RecordBuilder()
+                   .userName(prefix + std::to_string(n))
+                   .timesOn(static_cast<std::int16_t>(n))
+                   .str();
+    }
+    return bytes;
+  };
+  std::string bytes = users("Ann ");
+  UserFile file(std::make_unique<KeepingFile>(bytes));
+  file.readFieldsAhead(2, 3);
+  bytes = users("Bob ");
+  const char* names[] = {"Bob 1", "Ann 2", "Ann 3", "Bob 4"};
+  for (std::int32_t n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    const UserRecordView view = file.readRecordView(n);
+    EXPECT_EQ(view.userName, names[n - 1]);
+    EXPECT_EQ(view.timesOn, n);
+  }
+}
+
 TEST(UserFileTest, RecordNumberBelowOneIsRefused) {
   testing::MemoryFileSystem fs;
   fs.files["pxusers.dat"] = RecordBuilder().userName("Orrin Vale").str();
@@ -215,6 +270,7 @@ TEST(UserFileTest, LooksForAnAbortBeforeTheOpeningAndEveryRead) {
   UserFile file = UserFile::Open(fs, "");
   ProcessAbortMark().mark(1);
   EXPECT_THROW(file.readAhead(1, 2), AbortRequest);
+  EXPECT_THROW(file.readFieldsAhead(1, 2), AbortRequest);
   EXPECT_THROW(file.readRecord(1, buffer), AbortRequest);
   EXPECT_THROW(file.readRecordView(1), AbortRequest);
   EXPECT_THROW(file.readUserName(2), AbortRequest);
