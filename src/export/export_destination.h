@@ -8,6 +8,9 @@
 
 namespace rollcall {
 
+// What messages call standard output.
+inline constexpr const char* kStandardOutputName = "standard output";
+
 // The export's output on `host` as the command line names it: standard
 // output for "-", else the file `output`. Never one of the board's files that
 // `guard` holds, by any name, link or descriptor, nor a name that the board

@@ -250,7 +250,12 @@ int Export(const ExportOptions& options, HostDirectory& host,
       unchanged);
   writer.reset();
   progress.erase();
-  output->commit();
+  try {
+    output->commit();
+  } catch (const OutputNotOnDisk& error) {
+    throw RunError(std::string(error.what()) +
+                   " (the new output is in place but may not be on disk)");
+  }
   return 0;
 }
 
@@ -269,8 +274,8 @@ int RunExport(std::span<const char* const> arguments, HostDirectory& files,
       return 2;
     }
     if (parsed.options.help || parsed.options.version) {
-      const std::unique_ptr<ExportSink> output =
-          host.openStandardOutput([](const OpenedIdentity&) {});
+      const std::unique_ptr<ExportSink> output = host.openStandardOutput(
+          kStandardOutputName, [](const OpenedIdentity&) {});
       output->write(parsed.options.help
                         ? std::string(kExportUsage)
                         : std::string(kProgram) + " " ROLLCALL_VERSION "\n");

@@ -8,6 +8,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/host_directory.h"
+#include "platform/run_error.h"
 
 namespace rollcall {
 
@@ -38,7 +39,16 @@ class ExportSink : public ByteSink {
   virtual std::string writerPath() = 0;
 
   // Everything is written: the new file takes the old one's place.
+  // Throws OutputNotOnDisk when the new file has its name but the name may
+  // not have reached the disk.
   virtual void commit() = 0;
+};
+
+// The new output is in place, but its folder could not be synced after it
+// took its name: a crash now may lose the name.
+class OutputNotOnDisk : public RunError {
+ public:
+  using RunError::RunError;
 };
 
 // The host services of the export besides the host directory, kept thin:
@@ -61,9 +71,10 @@ class ExportHost {
   // Must not allocate: it reports that memory ran out.
   virtual void writeError(std::string_view text) = 0;
 
-  // Standard output. Refused when `check` refuses the file it is open on.
+  // Standard output, known in messages as `name`. Refused when `check`
+  // refuses the file it is open on.
   virtual std::unique_ptr<ExportSink> openStandardOutput(
-      const OpenedFileCheck& check) = 0;
+      const std::string& name, const OpenedFileCheck& check) = 0;
 
   // The file `path`. A plain file's place is asked of `check` before
   // anything is made and again just before the new file takes its name; a

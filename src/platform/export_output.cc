@@ -147,12 +147,12 @@ int FstatRetrying(int fd, struct stat* status) {
   return RetryInterrupted([&] { return ::fstat(fd, status); });
 }
 
-ExportOutput ExportOutput::StandardOutput(const OpenedFileCheck& check) {
-  Checked("standard output",
-          [&] { check([] { return IdentityOfOpen(STDOUT_FILENO); }); });
+ExportOutput ExportOutput::StandardOutput(const std::string& name,
+                                          const OpenedFileCheck& check) {
+  Checked(name, [&] { check([] { return IdentityOfOpen(STDOUT_FILENO); }); });
   ExportOutput output;
   output.writeFd_ = STDOUT_FILENO;
-  output.name_ = "standard output";
+  output.name_ = name;
   return output;
 }
 
@@ -396,8 +396,7 @@ void ExportOutput::commit() {
   fd_.close();
   if (RetryInterrupted([&] { return ::fsync(folder_.get()); }) != 0 &&
       !SyncsNoFolders(errno)) {
-    throw RunError(HostFileMessage(name_, errno) +
-                   " (the new output is in place but may not be on disk)");
+    throw OutputNotOnDisk(HostFileMessage(name_, errno));
   }
 }
 

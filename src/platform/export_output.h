@@ -30,7 +30,8 @@ class ExportOutput : public ExportSink {
   using PlaceCheck = OutputPlaceCheck;
 
   // Standard output. Refused when `check` refuses the file it is open on.
-  static ExportOutput StandardOutput(const OpenedFileCheck& check);
+  static ExportOutput StandardOutput(const std::string& name,
+                                     const OpenedFileCheck& check);
 
   // The file `path`. A plain file's place is asked of `check` before
   // anything is made and again just before the new file takes its name; a

@@ -30,8 +30,9 @@ void PosixExportHost::writeError(std::string_view text) {
 }
 
 std::unique_ptr<ExportSink> PosixExportHost::openStandardOutput(
-    const OpenedFileCheck& check) {
-  return std::make_unique<ExportOutput>(ExportOutput::StandardOutput(check));
+    const std::string& name, const OpenedFileCheck& check) {
+  return std::make_unique<ExportOutput>(
+      ExportOutput::StandardOutput(name, check));
 }
 
 std::unique_ptr<ExportSink> PosixExportHost::openFile(

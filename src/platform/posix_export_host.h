@@ -14,7 +14,7 @@ class PosixExportHost : public ExportHost {
   bool errorIsTerminal() override;
   void writeError(std::string_view text) override;
   std::unique_ptr<ExportSink> openStandardOutput(
-      const OpenedFileCheck& check) override;
+      const std::string& name, const OpenedFileCheck& check) override;
   std::unique_ptr<ExportSink> openFile(const std::string& path,
                                        OutputPlaceCheck check,
                                        const OpenedFileCheck& opened) override;

@@ -91,10 +91,10 @@ void MemoryExportHost::markAbortSignals() {
 }
 
 std::unique_ptr<ExportSink> MemoryExportHost::openStandardOutput(
-    const OpenedFileCheck& check) {
-  Checked("standard output",
+    const std::string& name, const OpenedFileCheck& check) {
+  Checked(name,
           [&] { check([this] { return files_.standardOutputIdentity(); }); });
-  return std::make_unique<StreamSink>("standard output", standardOutput);
+  return std::make_unique<StreamSink>(name, standardOutput);
 }
 
 std::unique_ptr<ExportSink> MemoryExportHost::openFile(

@@ -35,7 +35,7 @@ class MemoryExportHost : public ExportHost {
     standardError.append(text);
   }
   std::unique_ptr<ExportSink> openStandardOutput(
-      const OpenedFileCheck& check) override;
+      const std::string& name, const OpenedFileCheck& check) override;
   std::unique_ptr<ExportSink> openFile(const std::string& path,
                                        OutputPlaceCheck check,
                                        const OpenedFileCheck& opened) override;
