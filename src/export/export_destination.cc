@@ -25,8 +25,9 @@ std::unique_ptr<ExportSink> OpenExportOutput(ExportHost& host,
   const auto opened = [&guard](const OpenedIdentity& identity) {
     Refused([&] { guard.checkOpened(identity()); });
   };
-  if (output == "-")
+  if (output == "-") {
     return host.openStandardOutput(kStandardOutputName, opened);
+  }
   return host.openFile(
       output,
       [guard](const OutputPlace& place) {

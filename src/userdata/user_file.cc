@@ -50,7 +50,8 @@ void UserFile::readFieldsAhead(std::int32_t first, std::int32_t last) {
   if (first < 1 || last < first) return;
   keptFirst_ = first;
   file_->readRecordsAhead(
-      RecordOffset(first), static_cast<std::size_t>(last - first + 1),
+      RecordOffset(first),
+      static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1,
       record_layout::kRecordSize, record_layout::kFieldBytes);
 }
 
