@@ -173,6 +173,20 @@ const Columns kColumnChoices[] = {
     {"Chosen", "--columns phone,last_on_iso,name,security_level,birth_date"},
 };
 
+// The board in `dir` exported as `format` with the columns `columns`, and
+// as JSON Lines (rows.jsonl with those columns, all.jsonl with every one)
+// for the checks to compare with.
+void ExportBesideItsRows(const fs::path& dir, const std::string& format,
+                         const std::string& columns) {
+  for (const std::string& arguments :
+       {"-b board " + format + " " + columns,
+        "-b board -f jsonl -o rows.jsonl " + columns,
+        std::string("-b board -f jsonl -o all.jsonl")}) {
+    const ProcessResult run = Export(dir, arguments);
+    ASSERT_EQ(run.exitStatus, 0) << arguments << "\n" << run.output;
+  }
+}
+
 class XlsxViewerTest : public ::testing::TestWithParam<Columns> {};
 
 TEST_P(XlsxViewerTest, OpenpyxlReadsTheTypesTheHeaderAndTheSummary) {
@@ -180,14 +194,8 @@ TEST_P(XlsxViewerTest, OpenpyxlReadsTheTypesTheHeaderAndTheSummary) {
   ScopedTempDir dir;
   board::WriteBoard(dir / "board", TrickyUsers());
   const std::string before = board::ReadFile(dir / "board/users/PXUSERS.DAT");
-  const std::string columns = GetParam().option;
-  for (const std::string& arguments :
-       {"-b board -f xlsx -o users.xlsx " + columns,
-        "-b board -f jsonl -o rows.jsonl " + columns,
-        std::string("-b board -f jsonl -o all.jsonl")}) {
-    const ProcessResult run = Export(dir.path(), arguments);
-    ASSERT_EQ(run.exitStatus, 0) << arguments << "\n" << run.output;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExportBesideItsRows(
+      dir.path(), "-f xlsx -o users.xlsx", GetParam().option));
   const ProcessResult checked =
       Shell(dir.path(), kPython + " " + kHere +
                             "/check_xlsx.py users.xlsx rows.jsonl all.jsonl " +
@@ -302,14 +310,8 @@ TEST_P(HtmlViewerTest, ChromiumShowsTheRowsInEachViewsOrderAndFilter) {
   ScopedTempDir dir;
   board::WriteBoard(dir / "board", TrickyUsers());
   const std::string before = board::ReadFile(dir / "board/users/PXUSERS.DAT");
-  const std::string columns = GetParam().option;
-  for (const std::string& arguments :
-       {"-b board -f html -o users.html " + columns,
-        "-b board -f jsonl -o rows.jsonl " + columns,
-        std::string("-b board -f jsonl -o all.jsonl")}) {
-    const ProcessResult run = Export(dir.path(), arguments);
-    ASSERT_EQ(run.exitStatus, 0) << arguments << "\n" << run.output;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExportBesideItsRows(
+      dir.path(), "-f html -o users.html", GetParam().option));
   // Without script the page is the file itself: every row, none hidden.
   const std::string check = kPython + " " + kHere + "/check_html.py ";
   const ProcessResult unscripted =
