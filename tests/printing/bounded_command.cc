@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/exec_arguments.h"
+
 namespace rollcall::testing {
 
 std::string FindProgram(const std::string& program) {
@@ -37,10 +39,14 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
   std::random_device random;
   const auto outputFile = std::filesystem::temp_directory_path() /
                           ("rollcall-command-" + std::to_string(random()));
+  const ExecArguments args(argv);
+  const ExecArguments envp(EnvironmentWith(options.environment));
+  const std::string directory = options.workingDirectory.string();
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) _exit(126);
@@ -51,19 +57,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    if (!options.workingDirectory.empty() &&
-        ::chdir(options.workingDirectory.c_str()) != 0) {
-      _exit(126);
-    }
-    for (const auto& [name, value] : options.environment) {
-      ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    std::vector<char*> args;
-    for (const auto& argument : argv) {
-      args.push_back(const_cast<char*>(argument.c_str()));
-    }
-    args.push_back(nullptr);
-    ::execv(binary.c_str(), args.data());
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) _exit(126);
+    ::execve(binary.c_str(), args.pointers.data(), envp.pointers.data());
     _exit(127);
   }
   ::setpgid(pid, pid);

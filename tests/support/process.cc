@@ -13,37 +13,35 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/exec_arguments.h"
+
 namespace rollcall::testing {
 
 ProcessResult RunProcess(const std::string& binary,
                          const std::vector<std::string>& arguments,
                          const ProcessOptions& options) {
   std::random_device random;
-  auto outputFile = std::filesystem::temp_directory_path() /
-                    ("rollcall-output-" + std::to_string(random()));
+  const std::string outputFile =
+      (std::filesystem::temp_directory_path() /
+       ("rollcall-output-" + std::to_string(random())))
+          .string();
+  std::vector<std::string> words{binary};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const ExecArguments argv(std::move(words));
+  const ExecArguments envp(EnvironmentWith(options.environment));
+  const std::string directory = options.workingDirectory.string();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
     int in = open("/dev/null", O_RDONLY);
     int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
-    if (!options.workingDirectory.empty() &&
-        chdir(options.workingDirectory.c_str()) != 0) {
-      _exit(126);
-    }
-    for (const auto& [name, value] : options.environment) {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execve(argv.pointers[0], argv.pointers.data(), envp.pointers.data());
     _exit(127);
   }
   if (options.whileRunning) options.whileRunning(pid, outputFile);

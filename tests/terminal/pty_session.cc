@@ -12,13 +12,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <stdexcept>
 
+#include "support/exec_arguments.h"
 #include "support/proc_files.h"
-
-extern char** environ;
 
 namespace rollcall::testing {
 
@@ -36,34 +34,6 @@ constexpr std::chrono::milliseconds kPollStep{2};
 }
 
 void CloseOnExec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
-
-// Strings that outlive a vector of char* pointing into them, for execve.
-struct CStrings {
-  explicit CStrings(std::vector<std::string> texts) : held(std::move(texts)) {
-    for (std::string& text : held) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-  }
-  std::vector<std::string> held;
-  std::vector<char*> pointers;
-};
-
-std::vector<std::string> Environment(
-    const std::vector<std::pair<std::string, std::string>>& changes) {
-  std::map<std::string, std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view text = *entry;
-    std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    variables[std::string(text.substr(0, equals))] =
-        std::string(text.substr(equals + 1));
-  }
-  for (const auto& [name, value] : changes) variables[name] = value;
-  std::vector<std::string> result;
-  for (const auto& [name, value] : variables) {
-    result.push_back(name + "=" + value);
-  }
-  return result;
-}
 
 // In the child, between fork and exec: system calls only, then exec or
 // _exit.
@@ -130,8 +100,8 @@ PtySession::PtySession(const PtyOptions& options) {
 
   std::vector<std::string> words{options.binary};
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-  CStrings argv(std::move(words));
-  CStrings envp(Environment(options.environment));
+  const ExecArguments argv(std::move(words));
+  const ExecArguments envp(EnvironmentWith(options.environment));
   const std::string directory = options.workingDirectory.string();
   const std::string input =
       options.inputFile ? options.inputFile->string() : "";
