@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The export against the listing: rollcall-export of 10000 users as CSV,
 # JSON Lines, SQLite, xlsx and html beside a `rollcall /F:` listing of the
-# same board (hyperfine, mean of the runs); the peak memory of an export of
-# 1,000,000 records as CSV (in record order), xlsx and html; the same
+# same board (bench/side_by_side.py: medians of runs taken in turn); the
+# peak memory of an export of 1,000,000 records as CSV (in record order),
+# xlsx and html; the same
 # 1,000,000 records (100,000 names, each ten times) in name order beside
 # 1,000,000 distinct names, as the sort past the listing's limit stays
 # N log N however names repeat; and the web page of the 10000 users in
@@ -39,14 +40,13 @@ trap 'rm -rf "$scratch"' EXIT
 "$build/makeboard" "$scratch/board" --users 10000 >/dev/null
 cd "$scratch/board"
 
-hyperfine --style basic --warmup 3 --min-runs 20 --export-json "$scratch/times.json" \
-  -n listing "$build/rollcall /F:REPORT.LST" \
-  -n csv "$build/rollcall-export -o users.csv" \
-  -n jsonl "$build/rollcall-export -f jsonl -o users.jsonl" \
-  -n sqlite "rm -f users.db; $build/rollcall-export -f sqlite -o users.db" \
-  -n xlsx "$build/rollcall-export -f xlsx -o users.xlsx" \
-  -n html "$build/rollcall-export -f html -o users.html" \
-  </dev/null >/dev/null
+python3 "$here/side_by_side.py" 41 "$scratch/times.json" \
+  "listing=$build/rollcall /F:REPORT.LST" \
+  "csv=$build/rollcall-export -o users.csv" \
+  "jsonl=$build/rollcall-export -f jsonl -o users.jsonl" \
+  "sqlite=$build/rollcall-export -f sqlite -o users.db" \
+  "xlsx=$build/rollcall-export -f xlsx -o users.xlsx" \
+  "html=$build/rollcall-export -f html -o users.html"
 python3 "$here/browser_timing.py" users.html | tee "$scratch/browser.txt"
 
 # 1,000,000 records: the 100,000 generated users ten times over.
@@ -103,7 +103,7 @@ rm -f "$scratch/big.html"
 python3 - "$scratch/times.json" "$peak_kb" "$rows" "$xlsx_kb" "$html_kb" \
   "$html_rows" "$scratch/browser.txt" "$scratch/name_order.json" <<'PY'
 import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 peak_kb, rows = int(sys.argv[2]), int(sys.argv[3])
 xlsx_kb, html_kb, html_rows = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
 browser = json.loads(open(sys.argv[7]).read().splitlines()[-1])
