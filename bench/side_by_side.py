@@ -36,8 +36,8 @@ def run_once(argv):
 def main():
     rounds, out = int(sys.argv[1]), sys.argv[2]
     programs = []
-    for spec in sys.argv[3:]:
-        name, command = spec.split("=", 1)
+    for named in sys.argv[3:]:
+        name, command = named.split("=", 1)
         programs.append((name, command.split(" ")))
     order = list(range(len(programs)))
     shuffle = random.Random(20250520)

@@ -6,14 +6,14 @@
 namespace rollcall {
 namespace {
 
-// The guard's refusal, saying why a plain "Permission denied" met a file
-// the user may well have every right to.
+// The guard's refusal, named by the output and saying why a plain
+// "Permission denied" met a file the user may well have every right to.
 template <class Check>
-void Refused(Check&& check) {
+void Refused(const std::string& output, Check&& check) {
   try {
     check();
   } catch (const RunError& error) {
-    throw RunError(ProgramMessage(error) + " (a board file)");
+    throw RunError(output + ": " + ProgramMessage(error) + " (a board file)");
   }
 }
 
@@ -22,17 +22,17 @@ void Refused(Check&& check) {
 std::unique_ptr<ExportSink> OpenExportOutput(ExportHost& host,
                                              const std::string& output,
                                              const BoardFileGuard& guard) {
-  const auto opened = [&guard](const OpenedIdentity& identity) {
-    Refused([&] { guard.checkOpened(identity()); });
+  const std::string name = output == "-" ? kStandardOutputName : output;
+  const auto opened = [&guard, &name](const OpenedIdentity& identity) {
+    Refused(name, [&] { guard.checkOpened(identity()); });
   };
-  if (output == "-") {
-    return host.openStandardOutput(kStandardOutputName, opened);
-  }
+  if (output == "-") return host.openStandardOutput(name, opened);
   return host.openFile(
       output,
-      [guard](const OutputPlace& place) {
-        Refused(
-            [&] { guard.checkEntry(place.folder, place.name, place.file); });
+      [guard, name](const OutputPlace& place) {
+        Refused(name, [&] {
+          guard.checkEntry(place.folder, place.name, place.file);
+        });
       },
       opened);
 }

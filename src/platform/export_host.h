@@ -72,14 +72,16 @@ class ExportHost {
   virtual void writeError(std::string_view text) = 0;
 
   // Standard output, known in messages as `name`. Refused when `check`
-  // refuses the file it is open on.
+  // refuses the file it is open on (a check's refusal passes through as it
+  // was thrown: the check names the output).
   virtual std::unique_ptr<ExportSink> openStandardOutput(
       const std::string& name, const OpenedFileCheck& check) = 0;
 
   // The file `path`. A plain file's place is asked of `check` before
   // anything is made and again just before the new file takes its name; a
   // device, a pipe or a descriptor is asked of `opened` before a byte is
-  // written. Nothing is created when either refuses.
+  // written. Nothing is created when either refuses; the refusal passes
+  // through as it was thrown.
   virtual std::unique_ptr<ExportSink> openFile(
       const std::string& path, OutputPlaceCheck check,
       const OpenedFileCheck& opened) = 0;

@@ -122,16 +122,6 @@ std::string HiddenSuffix() {
   return suffix;
 }
 
-// Runs a check of the output, its refusal shown with the output's name.
-template <class Check>
-void Checked(const std::string& name, Check&& check) {
-  try {
-    check();
-  } catch (const RunError& error) {
-    throw RunError(name + ": " + error.what());
-  }
-}
-
 std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
@@ -149,7 +139,7 @@ int FstatRetrying(int fd, struct stat* status) {
 
 ExportOutput ExportOutput::StandardOutput(const std::string& name,
                                           const OpenedFileCheck& check) {
-  Checked(name, [&] { check([] { return IdentityOfOpen(STDOUT_FILENO); }); });
+  check([] { return IdentityOfOpen(STDOUT_FILENO); });
   ExportOutput output;
   output.writeFd_ = STDOUT_FILENO;
   output.name_ = name;
@@ -165,7 +155,7 @@ ExportOutput ExportOutput::File(const std::string& path, PlaceCheck check,
     if (RetryInterrupted([&] { return ::fcntl(*fd, F_GETFD); }) < 0) {
       throw RunError(HostFileMessage(path, EBADF));
     }
-    Checked(path, [&] { opened([fd] { return IdentityOfOpen(*fd); }); });
+    opened([fd] { return IdentityOfOpen(*fd); });
     output.writeFd_ = *fd;
     return output;
   }
@@ -205,13 +195,13 @@ ExportOutput ExportOutput::File(const std::string& path, PlaceCheck check,
     });
     if (fd < 0) throw RunError(HostFileMessage(path, errno));
     output.fd_ = FileDescriptor(fd);
-    Checked(path, [&] { opened([fd] { return IdentityOfOpen(fd); }); });
+    opened([fd] { return IdentityOfOpen(fd); });
     output.writeFd_ = fd;
     output.folder_ = FileDescriptor();
     return output;
   }
   const OutputPlace place = output.placeNow();
-  Checked(path, [&] { check(place); });
+  check(place);
   output.check_ = std::move(check);
   // Unnamed, the new file is gone with the last descriptor, however the
   // run ends.
@@ -377,7 +367,7 @@ void ExportOutput::commit() {
   // Links may have changed while the export ran; the place is looked at
   // in the folder held, which is where the name is given.
   const OutputPlace place = placeNow();
-  Checked(name_, [&] { check_(place); });
+  check_(place);
   // The new file takes the mode of the one it replaces. Set only now, so
   // that a writer could open it again whatever that mode is.
   const mode_t mode = place.file ? place.file->mode & 07777 : FreshFileMode();

@@ -7,16 +7,6 @@
 namespace rollcall::testing {
 namespace {
 
-// A check's refusal, named by the output.
-template <class Check>
-void Checked(const std::string& name, Check&& check) {
-  try {
-    check();
-  } catch (const RunError& error) {
-    throw RunError(name + ": " + error.what());
-  }
-}
-
 // The folder of a key, as a path that leads to it.
 std::string FolderOf(const std::string& key) {
   const std::size_t slash = key.rfind('/');
@@ -58,7 +48,7 @@ class ReplacingSink : public ExportSink {
   }
   void checkPlace() {
     const OutputPlace now = place();
-    Checked(name_, [&] { check_(now); });
+    check_(now);
   }
 
   void write(std::string_view bytes) override { bytes_.append(bytes); }
@@ -92,8 +82,7 @@ void MemoryExportHost::markAbortSignals() {
 
 std::unique_ptr<ExportSink> MemoryExportHost::openStandardOutput(
     const std::string& name, const OpenedFileCheck& check) {
-  Checked(name,
-          [&] { check([this] { return files_.standardOutputIdentity(); }); });
+  check([this] { return files_.standardOutputIdentity(); });
   return std::make_unique<StreamSink>(name, standardOutput);
 }
 
@@ -102,9 +91,7 @@ std::unique_ptr<ExportSink> MemoryExportHost::openFile(
     const OpenedFileCheck& opened) {
   const std::string key = MemoryHostDirectory::KeyOf(path);
   if (files_.devices.count(key) != 0) {
-    Checked(path, [&] {
-      opened([&] { return files_.identity({nullptr, path}); });
-    });
+    opened([&] { return files_.identity({nullptr, path}); });
     auto& sink = files_.outputs[key];
     if (!sink) sink = std::make_shared<MemorySink>();
     sink->characterDevice = true;
