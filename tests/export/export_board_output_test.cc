@@ -10,6 +10,7 @@
 
 #include "board/board_builder.h"
 #include "board/sample_users.h"
+#include "support/folder_contents.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -17,20 +18,11 @@ namespace rollcall {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderSnapshot;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
-
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    files[fs::relative(entry.path(), dir).string()] =
-        entry.is_regular_file() ? board::ReadFile(entry.path())
-                                : std::string("(other)");
-  }
-  return files;
-}
 
 TEST(ExportBoardOutputTest, NothingLandsOnABoardFile) {
   struct Case {
@@ -49,7 +41,7 @@ TEST(ExportBoardOutputTest, NothingLandsOnABoardFile) {
     SCOPED_TRACE(c.redirection);
     ScopedTempDir dir;
     board::WriteBoard(dir / "board", board::SampleUsers());
-    const auto before = Snapshot(dir.path());
+    const auto before = FolderSnapshot(dir.path());
     ProcessOptions options;
     options.workingDirectory = dir.path();
     const ProcessResult result =
@@ -59,7 +51,7 @@ TEST(ExportBoardOutputTest, NothingLandsOnABoardFile) {
                    options);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, c.message);
-    EXPECT_TRUE(Snapshot(dir.path()) == before) << "the board changed";
+    EXPECT_TRUE(FolderSnapshot(dir.path()) == before) << "the board changed";
   }
 }
 

@@ -25,17 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using board::RecordBuilder;
 using testing::ProcessResult;
-using testing::RunProcess;
 using testing::ScopedTempDir;
 
 // A shell command run in `dir`; its output is standard output and error.
 ProcessResult Shell(const fs::path& dir, const std::string& command) {
   testing::ProcessOptions options;
-  options.workingDirectory = dir;
   const std::string path = fs::path(EXPORT_BINARY).parent_path().string() +
                            ":" + (getenv("PATH") ? getenv("PATH") : "");
   options.environment = {{"PATH", path}};
-  return RunProcess("/bin/sh", {"-c", command}, options);
+  return testing::RunShell(dir, command, options);
 }
 
 // The consumers are the test: a missing one fails, saying what to install.

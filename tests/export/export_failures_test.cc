@@ -17,6 +17,7 @@
 #include "board/board_builder.h"
 #include "board/generated_users.h"
 #include "board/sample_users.h"
+#include "support/folder_contents.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -24,27 +25,11 @@ namespace rollcall {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderSnapshot;
 using testing::ProcessResult;
 using testing::RunProcess;
+using testing::RunShell;
 using testing::ScopedTempDir;
-
-// Every file under `dir` with its bytes, so that a run can be shown to
-// have created, changed or left nothing.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(entry.path(), dir).string();
-    files[name] = entry.is_regular_file() ? board::ReadFile(entry.path())
-                                          : std::string("(folder)");
-  }
-  return files;
-}
-
-ProcessResult Shell(const fs::path& dir, const std::string& command,
-                    testing::ProcessOptions options = {}) {
-  options.workingDirectory = dir;
-  return RunProcess("/bin/sh", {"-c", command}, options);
-}
 
 const std::string kExport = EXPORT_BINARY;
 
@@ -205,11 +190,11 @@ TEST(ExportFailuresTest, FailuresLeaveEverythingAsItWas) {
     ScopedTempDir dir;
     c.setUp(dir.path());
     board::WriteFile(dir / "old.csv", "old contents\n");
-    const auto before = Snapshot(dir.path());
-    ProcessResult run = Shell(dir.path(), c.command);
+    const auto before = FolderSnapshot(dir.path());
+    ProcessResult run = RunShell(dir.path(), c.command);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.output, c.message);
-    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_EQ(FolderSnapshot(dir.path()), before);
   }
 }
 
@@ -277,7 +262,7 @@ TEST(ExportFailuresTest, AUserFileCutDuringTheExportFailsIt) {
     const std::string users = "board/users/PXUSERS.DAT";
     board::WriteBoard(dir / "board", board::GeneratedUsers(
                                          30000, board::NameOrder::kScattered));
-    ProcessResult run = Shell(
+    ProcessResult run = RunShell(
         dir.path(), "{ " + kExport + " -b board -f jsonl --order " + order +
                         "; echo $? >status; } | { head -c 1 >/dev/null; "
                         "truncate -s 3150000 " +
@@ -292,14 +277,14 @@ TEST(ExportFailuresTest, ASuccessfulExportReplacesTheOldFileKeepingItsMode) {
   board::WriteBoard(dir / "board", board::SampleUsers());
   board::WriteFile(dir / "out.csv", "old contents\n");
   ::chmod((dir / "out.csv").c_str(), 0640);
-  ProcessResult run = Shell(dir.path(), kExport + " -b board -o out.csv");
+  ProcessResult run = RunShell(dir.path(), kExport + " -b board -o out.csv");
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_TRUE(board::ReadFile(dir / "out.csv").starts_with("record,name,"));
   EXPECT_EQ(
       fs::status(dir / "out.csv").permissions(),
       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // A device is written as it stands, never replaced.
-  EXPECT_EQ(Shell(dir.path(), kExport + " -b board -o /dev/null").exitStatus,
+  EXPECT_EQ(RunShell(dir.path(), kExport + " -b board -o /dev/null").exitStatus,
             0);
   struct stat status;
   ASSERT_EQ(::stat("/dev/null", &status), 0);
@@ -321,9 +306,9 @@ TEST(ExportFailuresTest, ANewFileTakesWhatTheUmaskLeavesOfReadAndWriteForAll) {
     SCOPED_TRACE(c.name);
     ScopedTempDir dir;
     board::WriteBoard(dir / "board", board::SampleUsers());
-    ProcessResult run =
-        Shell(dir.path(), std::string("umask ") + c.umask + " && " + kExport +
-                              " -b board " + c.arguments + " -o " + c.name);
+    ProcessResult run = RunShell(
+        dir.path(), std::string("umask ") + c.umask + " && " + kExport +
+                        " -b board " + c.arguments + " -o " + c.name);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(fs::status(dir / c.name).permissions(), c.mode);
   }

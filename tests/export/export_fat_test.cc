@@ -14,6 +14,7 @@
 
 #include "board/board_builder.h"
 #include "board/sample_users.h"
+#include "support/folder_contents.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -22,16 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ProcessResult;
-using testing::RunProcess;
+using testing::RunShell;
 using testing::ScopedTempDir;
+using testing::SortedNames;
 
 const std::string kExport = EXPORT_BINARY;
-
-ProcessResult Shell(const fs::path& dir, const std::string& command) {
-  testing::ProcessOptions options;
-  options.workingDirectory = dir;
-  return RunProcess("/bin/sh", {"-c", command}, options);
-}
 
 // Why FUSE cannot mount here, or empty when it can: a user may open
 // /dev/fuse only where the machine lets them.
@@ -51,12 +47,12 @@ class MountedFatImage {
   explicit MountedFatImage(const fs::path& dir) : mount_(dir / "fat") {
     fs::create_directory(mount_);
     const ProcessResult made =
-        Shell(dir, "mkfs.fat -C fat.img 16384 >/dev/null");
+        RunShell(dir, "mkfs.fat -C fat.img 16384 >/dev/null");
     if (made.exitStatus != 0) {
       failure_ = "mkfs.fat (dosfstools) failed: " + made.output;
       return;
     }
-    const ProcessResult mounted = Shell(dir, "fusefat -o rw+ fat.img fat");
+    const ProcessResult mounted = RunShell(dir, "fusefat -o rw+ fat.img fat");
     if (mounted.exitStatus != 0) {
       failure_ = "fusefat could not mount the image: " + mounted.output;
       return;
@@ -65,7 +61,7 @@ class MountedFatImage {
   }
   ~MountedFatImage() {
     if (mounted_) {
-      Shell(mount_.parent_path(), "fusermount -u fat || fusermount3 -u fat");
+      RunShell(mount_.parent_path(), "fusermount -u fat || fusermount3 -u fat");
     }
   }
   MountedFatImage(const MountedFatImage&) = delete;
@@ -79,15 +75,6 @@ class MountedFatImage {
   bool mounted_ = false;
   std::string failure_;
 };
-
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(ExportFatTest, EveryFormatIsWrittenAndReplacedOnAFatVolume) {
   if (const std::string why = WhyNoFuse(); !why.empty()) GTEST_SKIP() << why;
@@ -107,8 +94,8 @@ TEST(ExportFatTest, EveryFormatIsWrittenAndReplacedOnAFatVolume) {
     // Made, then replaced over the first.
     for (int run = 0; run < 2; ++run) {
       const ProcessResult exported =
-          Shell(dir.path(),
-                kExport + " -b board -f " + f.format + " -o fat/" + f.file);
+          RunShell(dir.path(),
+                   kExport + " -b board -f " + f.format + " -o fat/" + f.file);
       EXPECT_EQ(exported.exitStatus, 0) << exported.output;
       EXPECT_EQ(exported.output, "");
       EXPECT_TRUE(board::ReadFile(fat.mount() / f.file).starts_with(f.start));
@@ -116,9 +103,9 @@ TEST(ExportFatTest, EveryFormatIsWrittenAndReplacedOnAFatVolume) {
   }
   // The database reads back whole, and nothing else is left there.
   const ProcessResult rows =
-      Shell(dir.path(), "sqlite3 fat/U.DB 'SELECT count(*) FROM users'");
+      RunShell(dir.path(), "sqlite3 fat/U.DB 'SELECT count(*) FROM users'");
   EXPECT_EQ(rows.output, "40\n");
-  EXPECT_EQ(Names(fat.mount()),
+  EXPECT_EQ(SortedNames(fat.mount()),
             (std::vector<std::string>{"U.CSV", "U.DB", "U.JSONL"}));
 }
 
@@ -135,12 +122,12 @@ TEST(ExportFatTest, ABoardOnAFatVolumeIsExportedBesideItself) {
                    board::UserFile(board::SampleUsers()));
   const std::string before =
       board::ReadFile(fat.mount() / "BOARD/USERS/PXUSERS.DAT");
-  const ProcessResult exported = Shell(
+  const ProcessResult exported = RunShell(
       dir.path(), kExport + " -b fat/BOARD -f sqlite -o fat/BOARD/USERS.DB");
   EXPECT_EQ(exported.exitStatus, 0) << exported.output;
-  EXPECT_EQ(Shell(dir.path(),
-                  "sqlite3 fat/BOARD/USERS.DB "
-                  "'SELECT count(*) FROM users'")
+  EXPECT_EQ(RunShell(dir.path(),
+                     "sqlite3 fat/BOARD/USERS.DB "
+                     "'SELECT count(*) FROM users'")
                 .output,
             "40\n");
   // FAT knows no case: the user file's name in any case is the board's
@@ -150,7 +137,7 @@ TEST(ExportFatTest, ABoardOnAFatVolumeIsExportedBesideItself) {
         "fat/board/pxsysdat.sys"}) {
     SCOPED_TRACE(name);
     const ProcessResult twin =
-        Shell(dir.path(), kExport + " -b fat/BOARD -o " + std::string(name));
+        RunShell(dir.path(), kExport + " -b fat/BOARD -o " + std::string(name));
     EXPECT_EQ(twin.exitStatus, 1);
     EXPECT_EQ(twin.output, "rollcall-export: " + std::string(name) +
                                ": Permission denied (a board file)\n");

@@ -16,6 +16,7 @@
 
 #include "board/board_builder.h"
 #include "board/sample_users.h"
+#include "support/folder_contents.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -23,30 +24,13 @@ namespace rollcall {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderSnapshot;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
 
 const std::string kExport = EXPORT_BINARY;
 constexpr const char* kCsvHeading = "record,name,";
-
-// Every entry under `dir`: a file's bytes, a link's target, or a folder.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    // Lexically: fs::relative would follow the links.
-    const std::string name = entry.path().lexically_relative(dir).string();
-    if (entry.is_symlink()) {
-      entries[name] =
-          "(link to " + fs::read_symlink(entry.path()).string() + ")";
-    } else if (entry.is_directory()) {
-      entries[name] = "(folder)";
-    } else {
-      entries[name] = board::ReadFile(entry.path());
-    }
-  }
-  return entries;
-}
 
 // The sample board at board/, its user file in board/users/; with
 // `drive`, the user file is on drive C:, the folder drive/.
@@ -181,13 +165,11 @@ TEST(ExportOutputTest, ANamedOutputLandsOnTheFileItNamesAndNeverOnTheBoard) {
     ScopedTempDir dir;
     WriteSampleBoard(dir.path(), c.drive);
     c.setUp(dir.path());
-    auto expected = Snapshot(dir.path());
-    testing::ProcessOptions options;
-    options.workingDirectory = dir.path();
-    const ProcessResult run = RunProcess("/bin/sh", {"-c", c.command}, options);
+    auto expected = FolderSnapshot(dir.path());
+    const ProcessResult run = testing::RunShell(dir.path(), c.command);
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.output;
     EXPECT_EQ(run.output, c.message);
-    auto after = Snapshot(dir.path());
+    auto after = FolderSnapshot(dir.path());
     if (!c.written.empty()) {
       EXPECT_TRUE(after[c.written].starts_with(kCsvHeading));
       expected[c.written] = after[c.written];
@@ -205,7 +187,7 @@ TEST(ExportOutputTest, AFolderLinkFlippedWhileRunsGoOnNeverLeadsToTheBoard) {
   WriteSampleBoard(dir.path(), false);
   fs::create_directory(dir / "scratch");
   fs::create_symlink("scratch", dir / "DL");
-  const auto board = Snapshot(dir / "board");
+  const auto board = FolderSnapshot(dir / "board");
   std::atomic<bool> stop = false;
   std::thread flipper([&] {
     const fs::path next = dir / "DL.next";
@@ -232,7 +214,7 @@ TEST(ExportOutputTest, AFolderLinkFlippedWhileRunsGoOnNeverLeadsToTheBoard) {
                 "rollcall-export: DL/PXUSERS.DAT: Permission denied (a board "
                 "file)\n");
     }
-    if (Snapshot(dir / "board") != board) {
+    if (FolderSnapshot(dir / "board") != board) {
       ADD_FAILURE() << "run " << i << " wrote on the board";
       break;
     }

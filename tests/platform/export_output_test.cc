@@ -15,6 +15,7 @@
 #include "dos/board_file_guard.h"
 #include "platform/posix_host_directory.h"
 #include "platform/run_error.h"
+#include "support/folder_contents.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
@@ -22,15 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedTempDir;
-
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::SortedNames;
 
 // Points the link `link` at `target` in one step.
 void Repoint(const fs::path& link, const std::string& target) {
@@ -72,7 +65,8 @@ TEST_F(ExportOutputTest, AFolderLinkTurnedToTheBoardMidwayLeavesTheBoardAlone) {
   output.commit();
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(board::ReadFile(dir_ / "users/PXUSERS.DAT"), "the board's users\n");
-  EXPECT_EQ(Names(dir_ / "users"), std::vector<std::string>{"PXUSERS.DAT"});
+  EXPECT_EQ(SortedNames(dir_ / "users"),
+            std::vector<std::string>{"PXUSERS.DAT"});
   EXPECT_EQ(board::ReadFile(dir_ / "scratch/PXUSERS.DAT"),
             "the export's rows\n");
 }
@@ -86,7 +80,8 @@ TEST_F(ExportOutputTest, TheLinkTurnedBeforeTheFirstCheckIsRefused) {
                                   },
                                   kAnyFile),
                RunError);
-  EXPECT_EQ(Names(dir_ / "users"), std::vector<std::string>{"PXUSERS.DAT"});
+  EXPECT_EQ(SortedNames(dir_ / "users"),
+            std::vector<std::string>{"PXUSERS.DAT"});
 }
 
 TEST_F(ExportOutputTest, AWriterPathReachesTheUnnamedFileUntilItIsNamed) {
@@ -97,7 +92,7 @@ TEST_F(ExportOutputTest, AWriterPathReachesTheUnnamedFileUntilItIsNamed) {
     const std::string path = output.writerPath();
     ASSERT_FALSE(path.empty());
     std::ofstream(path) << "written by a library\n";
-    EXPECT_EQ(Names(dir_ / "scratch"), std::vector<std::string>());
+    EXPECT_EQ(SortedNames(dir_ / "scratch"), std::vector<std::string>());
     output.commit();
   }
   EXPECT_EQ(board::ReadFile(dir_ / "scratch/out.db"), "written by a library\n");
@@ -107,7 +102,7 @@ TEST_F(ExportOutputTest, AWriterPathReachesTheUnnamedFileUntilItIsNamed) {
         ExportOutput::File((dir_ / "scratch/out.db").string(), none, kAnyFile);
     std::ofstream(output.writerPath()) << "half an export\n";
   }
-  EXPECT_EQ(Names(dir_ / "scratch"), std::vector<std::string>{"out.db"});
+  EXPECT_EQ(SortedNames(dir_ / "scratch"), std::vector<std::string>{"out.db"});
   EXPECT_EQ(board::ReadFile(dir_ / "scratch/out.db"), "written by a library\n");
 }
 

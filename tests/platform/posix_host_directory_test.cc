@@ -20,6 +20,7 @@
 #include "dos/dos_file_system.h"
 #include "dos/host_messages.h"
 #include "platform/fixed_environment.h"
+#include "support/folder_contents.h"
 #include "support/temp_dir.h"
 
 namespace rollcall {
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ErrorOf;
 using testing::FixedEnvironment;
+using testing::SortedNames;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -43,15 +45,6 @@ std::string ReadAt(RandomAccessFile& file, std::int64_t offset,
   std::string bytes(size, '#');
   file.readAt(offset, bytes);
   return bytes;
-}
-
-std::vector<std::string> Entries(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 constexpr const char* kNoOrdinaryUser =
@@ -150,7 +143,7 @@ TEST_F(PosixHostDirectoryTest, FindsFilesAndDirectoriesWhateverTheirCase) {
     EXPECT_EQ(file->length(), 7);
     EXPECT_EQ(ReadAt(*file, 0, 7), "records");
   }
-  EXPECT_EQ(Entries(dir_ / "BOARD" / "Data"),
+  EXPECT_EQ(SortedNames(dir_ / "BOARD" / "Data"),
             std::vector<std::string>{"PXUSERS.DAT"});
 }
 
@@ -180,7 +173,8 @@ TEST_F(PosixHostDirectoryTest,
   EXPECT_EQ(ReadAt(*records, 0, 3), std::string(3, '\0'));
   auto bytes = files_.openSystemDataFile("T:pxsysdat.sys");
   EXPECT_EQ(bytes->length(), 0);
-  EXPECT_EQ(Entries(dir_ / "Board"), std::vector<std::string>{"PxUsers.Dat"});
+  EXPECT_EQ(SortedNames(dir_ / "Board"),
+            std::vector<std::string>{"PxUsers.Dat"});
   EXPECT_TRUE(fs::is_regular_file(dir_ / "pxsysdat.sys"));
   EXPECT_EQ(fs::file_size(dir_ / "pxsysdat.sys"), 0u);
 }
@@ -195,7 +189,7 @@ TEST_F(PosixHostDirectoryTest, AMissingDirectoryIsPathNotFound) {
               "Path not found");
     EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Path not found");
   }
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"plain"});
+  EXPECT_EQ(SortedNames(dir_.path()), std::vector<std::string>{"plain"});
 }
 
 TEST_F(PosixHostDirectoryTest, BadFileNamesTouchNothing) {
@@ -301,7 +295,7 @@ TEST_F(PosixHostDirectoryTest, TheSystemDataFileIsOpenedForReadingAlone) {
     EXPECT_TRUE(seen.afterRead);
   };
   expectReadAlone("pxsysdat.sys");  // missing: created empty
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"pxsysdat.sys"});
+  EXPECT_EQ(SortedNames(dir_.path()), std::vector<std::string>{"pxsysdat.sys"});
   WriteFile(dir_ / "pxsysdat.sys", std::string(300, 'b'));
   expectReadAlone("PXSYSDAT.SYS");
   // A link in its place is no way to a file opened for writing either.
@@ -349,7 +343,7 @@ TEST_F(PosixHostDirectoryTest, OutputReplacesAnExistingFileOfAnotherCase) {
   sink->write("new\r\n");
   sink->close();
   sink->close();
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"users.lst"});
+  EXPECT_EQ(SortedNames(dir_.path()), std::vector<std::string>{"users.lst"});
   EXPECT_EQ(ReadFile(dir_ / "users.lst"), "new\r\n");
 }
 
@@ -396,7 +390,7 @@ TEST_F(PosixHostDirectoryTest, DeviceNamesOpenDevicesAndCreateNoFile) {
     EXPECT_EQ(ErrorOf([&] { files_.openOutput(name); }), "Device unavailable");
   }
   EXPECT_EQ(files_.openUserFile("T:\\NUL")->length(), 0);
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"printer"});
+  EXPECT_EQ(SortedNames(dir_.path()), std::vector<std::string>{"printer"});
 }
 
 TEST_F(PosixHostDirectoryTest, AHostDeviceThroughADriveIsACharacterDevice) {

@@ -57,6 +57,12 @@ ProcessResult RunProcess(const std::string& binary,
   return result;
 }
 
+ProcessResult RunShell(const std::filesystem::path& dir,
+                       const std::string& command, ProcessOptions options) {
+  options.workingDirectory = dir;
+  return RunProcess("/bin/sh", {"-c", command}, options);
+}
+
 ProcessOptions SignalOn(const std::string& cue, int signal) {
   ProcessOptions options;
   options.whileRunning = [cue, signal](int pid,

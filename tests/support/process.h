@@ -28,6 +28,10 @@ ProcessResult RunProcess(const std::string& binary,
                          const std::vector<std::string>& arguments,
                          const ProcessOptions& options);
 
+// Runs `command` with /bin/sh -c in `dir`, as RunProcess does.
+ProcessResult RunShell(const std::filesystem::path& dir,
+                       const std::string& command, ProcessOptions options = {});
+
 // Options that send `signal` to the run once its output shows `cue` (or
 // after a minute, so a test never hangs).
 ProcessOptions SignalOn(const std::string& cue, int signal);
