@@ -25,7 +25,7 @@ fi
 build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 if [ ! -x "$build/rollcall-export" ]; then
-  echo "rollcall-export was not built: install libsqlite3-dev" >&2
+  echo "rollcall-export was not built: tools/install-packages.sh bench installs what it needs" >&2
   exit 1
 fi
 for tool in hyperfine /usr/bin/time /usr/bin/chromium; do

@@ -45,10 +45,11 @@ while IFS= read -r file; do
   fi
   while IFS= read -r included; do
     target=${included%%/*}
-    [ "$(rank "$target")" -lt 0 ] && continue
-    if [ "$(rank "$target")" -lt "$own" ]; then
+    target_rank=$(rank "$target")
+    [ "$target_rank" -lt 0 ] && continue
+    if [ "$target_rank" -lt "$own" ]; then
       fail "$file ($folder/) includes $included from a layer above it"
-    elif [ "$(rank "$target")" -eq "$own" ] && [ "$target" != "$folder" ]; then
+    elif [ "$target_rank" -eq "$own" ] && [ "$target" != "$folder" ]; then
       fail "$file ($folder/) includes $included from a layer beside it"
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")

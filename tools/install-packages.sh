@@ -13,7 +13,8 @@
 # (make package), bench (make bench), ci (the stage tools of .ci/run),
 # viewers (the spreadsheet and the browser that the tests of CTest label
 # `viewers` read the export with: large, so make test skips those tests
-# where they are missing, and .ci/run and make bench install them),
+# where they are missing, and .ci/run installs them; make bench installs
+# only the browser, in its own group),
 # fuzz-runtime (clang's sanitizer and libFuzzer runtimes, which .ci/run
 # asks for only when clang cannot link a fuzz target without them).
 #
@@ -51,6 +52,14 @@ group_build() {
   want make make
 }
 
+# rollcall-export builds against SQLite and libxlsxwriter, the latter
+# found through pkg-config.
+export_libraries() {
+  want libsqlite3-dev /usr/include/sqlite3.h
+  want libxlsxwriter-dev /usr/include/xlsxwriter.h
+  want pkg-config pkg-config
+}
+
 group_tests() {
   want libgtest-dev /usr/include/gtest/gtest.h
   # The printing tests (CTest label `printing`) run a private CUPS
@@ -65,12 +74,9 @@ group_tests() {
   # above.
   want fontconfig fc-match
   want fonts-noto-mono /usr/share/fonts/truetype/noto/NotoMono-Regular.ttf
-  # rollcall-export builds against SQLite; its tests read its outputs back
-  # with the real sqlite3, jq and Python.
-  want libsqlite3-dev /usr/include/sqlite3.h
-  # ... and libxlsxwriter, found through pkg-config.
-  want libxlsxwriter-dev /usr/include/xlsxwriter.h
-  want pkg-config pkg-config
+  export_libraries
+  # The export's outputs are read back with the real sqlite3, jq and
+  # Python.
   want sqlite3 sqlite3
   want jq jq
   want python3 python3
@@ -92,7 +98,7 @@ group_package() {
 group_bench() {
   want libbenchmark-dev /usr/include/benchmark/benchmark.h
   # The export's timings, and the peak memory of a run.
-  want libsqlite3-dev /usr/include/sqlite3.h
+  export_libraries
   want hyperfine hyperfine
   want time /usr/bin/time
   want python3 python3

@@ -25,11 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using board::RecordBuilder;
 using testing::kBannerReport;
+using testing::ProcessesMarked;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
 using testing::SignalOn;
+using testing::WaitForFile;
 using Clock = std::chrono::steady_clock;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -237,14 +239,6 @@ bool ProcessAlive(int pid) {
          text[close + 2] != 'Z';
 }
 
-// Waits until `path` is there, or a minute at most, so a test never hangs.
-void WaitForFile(const fs::path& path) {
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(path) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 int ReadPid(const fs::path& path) {
   std::ifstream in(path);
   int pid = -1;
@@ -304,21 +298,6 @@ TEST(HostEdgesTest, APrinterCommandThatNeverReadsIsEndedAfterTheTimeout) {
       EXPECT_FALSE(ProcessAlive(pid)) << name;
     }
   }
-}
-
-// The processes whose command line holds `marker`.
-std::vector<std::string> ProcessesMarked(const std::string& marker) {
-  std::vector<std::string> found;
-  for (const int pid : testing::ProcessIds()) {
-    std::optional<std::string> line =
-        testing::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
-    if (!line) continue;  // it has ended
-    std::replace(line->begin(), line->end(), '\0', ' ');
-    if (Contains(*line, marker)) {
-      found.push_back(std::to_string(pid) + ": " + *line);
-    }
-  }
-  return found;
 }
 
 // Waits up to two seconds for the marked processes to go; what is left.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/board_builder.h"
+#include "support/proc_files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -23,10 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using board::RecordBuilder;
+using testing::ProcessesMarked;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::ScopedTempDir;
+using testing::WaitForFile;
 using Clock = std::chrono::steady_clock;
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -118,44 +121,13 @@ TEST(HostLimitsTest, NoFreeHandleForTheReportIsTooManyFiles) {
                   "done; ulimit -n 4 && exec \"$0\" /F:R.LST",
                   ROLLCALL_BINARY},
                  options);
-  const ShellRun run{result, result.exitStatus};
-  EXPECT_EQ(run.status, 1) << run.result.output;
-  EXPECT_TRUE(Contains(run.result.output,
+  EXPECT_EQ(result.exitStatus, 1) << result.output;
+  EXPECT_TRUE(Contains(result.output,
                        "Error Occurred trying to write output to R.LST\r\n"
                        "Program aborted...\r\n\r\nToo many files in ROLLCALL "
                        "while opening the report file R.LST\r\n"))
-      << run.result.output;
+      << result.output;
   EXPECT_FALSE(fs::exists(dir / "R.LST"));
-}
-
-// The processes whose command line holds `marker`. A process that ends
-// while its entry is read is gone, not an error.
-std::vector<std::string> ProcessesMarked(const std::string& marker) {
-  std::vector<std::string> found;
-  std::error_code error;
-  fs::directory_iterator entry("/proc", error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    std::string line;
-    try {
-      line = board::ReadFile(entry->path() / "cmdline");
-    } catch (const std::exception&) {
-      continue;
-    }
-    for (char& c : line) {
-      if (c == '\0') c = ' ';
-    }
-    if (Contains(line, marker)) {
-      found.push_back(entry->path().filename().string() + ": " + line);
-    }
-  }
-  return found;
-}
-
-void WaitForFile(const fs::path& path) {
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(path) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 // A signal whose default would end the process ends the run as SIGTERM

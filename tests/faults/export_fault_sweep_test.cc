@@ -354,15 +354,25 @@ class ExportFaultSweep : public ::testing::Test {
         broken.push_back("wrote to standard output");
       }
       auto outAfter = faults::FolderState(folder.out(), {});
+      const auto isTheOutput = [&](const fs::path& file) {
+        return board::ReadFile(file) == output ||
+               (form == Form::kSqlite &&
+                DatabaseRows(file, folder.root / "rows") == rows);
+      };
+      // Nothing but the output itself is new.
+      const auto onlyTheOutputChanged = [&] {
+        outAfter.erase(outputName);
+        auto kept = outBefore;
+        kept.erase(outputName);
+        return outAfter == kept;
+      };
       if (run.exitStatus == 0) {
         if (!run.standardError.empty()) broken.push_back("a message");
         if (outputName.empty()) {
           if (run.standardOutput != output) broken.push_back("another output");
         } else {
           const fs::path file = folder.out() / outputName;
-          if (fs::exists(file) && board::ReadFile(file) != output &&
-              (form != Form::kSqlite ||
-               DatabaseRows(file, folder.root / "rows") != rows)) {
+          if (fs::exists(file) && !isTheOutput(file)) {
             broken.push_back("another output");
           }
           // EPERM from fchmod of the export's own file is a file system
@@ -374,11 +384,9 @@ class ExportFaultSweep : public ::testing::Test {
                   fs::status(normalFile).permissions()) {
             broken.push_back("the output's mode changed");
           }
-          // Nothing but the output itself is new.
-          outAfter.erase(outputName);
-          auto kept = outBefore;
-          kept.erase(outputName);
-          if (outAfter != kept) broken.push_back("the output folder changed");
+          if (!onlyTheOutputChanged()) {
+            broken.push_back("the output folder changed");
+          }
         }
       } else if (run.exitStatus == 1) {
         std::string message = run.standardError;
@@ -391,16 +399,12 @@ class ExportFaultSweep : public ::testing::Test {
           message.erase(message.size() - inPlace.size());
           message += "\n";
           const fs::path file = folder.out() / outputName;
-          if (!fs::exists(file) ||
-              (board::ReadFile(file) != output &&
-               (form != Form::kSqlite ||
-                DatabaseRows(file, folder.root / "rows") != rows))) {
+          if (!fs::exists(file) || !isTheOutput(file)) {
             broken.push_back("no new output in place");
           }
-          outAfter.erase(outputName);
-          auto kept = outBefore;
-          kept.erase(outputName);
-          if (outAfter != kept) broken.push_back("the output folder changed");
+          if (!onlyTheOutputChanged()) {
+            broken.push_back("the output folder changed");
+          }
         } else if (outAfter != outBefore) {
           broken.push_back("the output folder changed");
         }

@@ -27,15 +27,9 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-// Empty when the file cannot be read: a process's entry under /proc goes
-// when the process is collected, even while it is read.
 std::string ReadText(const fs::path& path) {
-  try {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  } catch (const std::exception&) {
-    return {};
-  }
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The processes whose parent is this one. The test is the subreaper of

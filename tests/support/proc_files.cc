@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -41,6 +42,20 @@ std::vector<int> ProcessIds() {
   }
   ::closedir(proc);
   return ids;
+}
+
+std::vector<std::string> ProcessesMarked(const std::string& marker) {
+  std::vector<std::string> found;
+  for (const int pid : ProcessIds()) {
+    std::optional<std::string> line =
+        ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
+    if (!line) continue;  // it has ended
+    std::replace(line->begin(), line->end(), '\0', ' ');
+    if (line->find(marker) != std::string::npos) {
+      found.push_back(std::to_string(pid) + ": " + *line);
+    }
+  }
+  return found;
 }
 
 }  // namespace rollcall::testing

@@ -16,4 +16,8 @@ std::optional<std::string> ReadProcFile(const std::filesystem::path& path);
 // may be in it or not.
 std::vector<int> ProcessIds();
 
+// The processes whose command line, its words joined by spaces, holds
+// `marker`, each as "PID: COMMAND LINE".
+std::vector<std::string> ProcessesMarked(const std::string& marker);
+
 }  // namespace rollcall::testing

@@ -63,6 +63,15 @@ ProcessResult RunShell(const std::filesystem::path& dir,
   return RunProcess("/bin/sh", {"-c", command}, options);
 }
 
+void WaitForFile(const std::filesystem::path& path) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(path) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 ProcessOptions SignalOn(const std::string& cue, int signal) {
   ProcessOptions options;
   options.whileRunning = [cue, signal](int pid,

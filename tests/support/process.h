@@ -32,6 +32,9 @@ ProcessResult RunProcess(const std::string& binary,
 ProcessResult RunShell(const std::filesystem::path& dir,
                        const std::string& command, ProcessOptions options = {});
 
+// Waits until `path` is there, or a minute at most, so a test never hangs.
+void WaitForFile(const std::filesystem::path& path);
+
 // Options that send `signal` to the run once its output shows `cue` (or
 // after a minute, so a test never hangs).
 ProcessOptions SignalOn(const std::string& cue, int signal);

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/board_builder.h"
+#include "faults/fault_runs.h"
 #include "terminal/pty_session.h"
 #include "terminal/terminal_run.h"
 #include "terminal/terminal_screen.h"
@@ -161,17 +161,6 @@ class OutOfMemoryPromptTest : public testing::TerminalRunTest {
   }
 };
 
-// The mallocs a run makes, counted by the preloaded library.
-long MallocCalls(const std::filesystem::path& counts) {
-  std::ifstream in(counts);
-  std::string function;
-  long calls = 0;
-  while (in >> function >> calls) {
-    if (function == "malloc") return calls;
-  }
-  return 0;
-}
-
 TEST_F(OutOfMemoryPromptTest, HitAnyKeyFollowsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer allocates through its own malloc, which "
@@ -182,7 +171,7 @@ TEST_F(OutOfMemoryPromptTest, HitAnyKeyFollowsOutOfMemory) {
     PtySession counted(
         preloaded({{"ROLLCALL_FAULT_COUNTS", path("counts.txt").string()}}));
     ASSERT_EQ(counted.waitExit(), 0) << counted.output();
-    calls = MallocCalls(path("counts.txt"));
+    calls = faults::ReadCounts(path("counts.txt"))["malloc"];
   }
   ASSERT_GT(calls, 0) << "the preloaded library counted no malloc";
   int outOfMemory = 0;
