@@ -28,6 +28,8 @@ enum class ExportColumn : std::uint8_t {
   kBirthDate,
   kBirthDateIso,
 };
+// The columns an export writes, in the order written; never empty (the
+// choice of columns refuses an empty list).
 using ExportColumns = std::vector<ExportColumn>;
 
 std::string_view ColumnName(ExportColumn column);

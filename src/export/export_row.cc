@@ -45,18 +45,22 @@ int DaysIn(int month, int year) {
   return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
+std::string IsoText(const CalendarDate& date) {
+  std::string text = "0000-00-00";
+  text[0] = static_cast<char>('0' + date.year / 1000);
+  text[1] = static_cast<char>('0' + date.year / 100 % 10);
+  text[2] = static_cast<char>('0' + date.year / 10 % 10);
+  text[3] = static_cast<char>('0' + date.year % 10);
+  text[5] = static_cast<char>('0' + date.month / 10);
+  text[6] = static_cast<char>('0' + date.month % 10);
+  text[8] = static_cast<char>('0' + date.day / 10);
+  text[9] = static_cast<char>('0' + date.day % 10);
+  return text;
+}
+
 std::optional<std::string> Iso(const DateParts& parts, int year) {
   if (parts.day > DaysIn(parts.month, year)) return std::nullopt;
-  std::string text = "0000-00-00";
-  text[0] = static_cast<char>('0' + year / 1000);
-  text[1] = static_cast<char>('0' + year / 100 % 10);
-  text[2] = static_cast<char>('0' + year / 10 % 10);
-  text[3] = static_cast<char>('0' + year % 10);
-  text[5] = static_cast<char>('0' + parts.month / 10);
-  text[6] = static_cast<char>('0' + parts.month % 10);
-  text[8] = static_cast<char>('0' + parts.day / 10);
-  text[9] = static_cast<char>('0' + parts.day % 10);
-  return text;
+  return IsoText(CalendarDate{year, parts.month, parts.day});
 }
 
 int PosixCentury(int twoDigits) {
@@ -146,9 +150,9 @@ std::optional<CalendarDate> LastOnDate(std::string_view stored) {
 }
 
 std::optional<std::string> LastOnIso(std::string_view stored) {
-  const std::optional<DateParts> parts = SplitDate(stored);
-  if (!parts) return std::nullopt;
-  return Iso(*parts, PosixCentury(parts->twoDigitYear));
+  const std::optional<CalendarDate> date = LastOnDate(stored);
+  if (!date) return std::nullopt;
+  return IsoText(*date);
 }
 
 std::optional<std::string> BirthDateIso(std::string_view stored,
@@ -182,10 +186,11 @@ void MakeExportRow(std::int64_t record, const UserRecord& user,
   row.kDownloaded = user.kDownloaded;
   row.lastOn.clear();
   AppendBoardText(user.lastOn, row.lastOn);
-  row.lastOnIso = LastOnIso(user.lastOn);
+  const std::optional<CalendarDate> lastOn = LastOnDate(user.lastOn);
+  row.lastOnIso = lastOn ? std::optional(IsoText(*lastOn)) : std::nullopt;
   row.birthDate.clear();
   AppendBoardText(user.birthDate, row.birthDate);
-  row.birthDateIso = BirthDateIso(user.birthDate, LastOnDate(user.lastOn));
+  row.birthDateIso = BirthDateIso(user.birthDate, lastOn);
 }
 
 }  // namespace rollcall

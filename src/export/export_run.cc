@@ -123,10 +123,10 @@ ReadOnlyBoardFile OpenUserFile(DosFileSystem& files,
     const std::string setting = DriveSettingName(name[0]);
     const std::optional<std::string> folder = environment(setting);
     if (!folder || folder->empty()) {
-      throw RunError(ShownBoardBytes(name) + ": " +
-                     HostFileMessage("", HostFault::kNoSuchFile).substr(2) +
-                     " (" + setting + ", the folder of drive " +
-                     ShownBoardBytes(name.substr(0, 2)) + ", is not set)");
+      throw RunError(
+          HostFileMessage(ShownBoardBytes(name), HostFault::kNoSuchFile) +
+          " (" + setting + ", the folder of drive " +
+          ShownBoardBytes(name.substr(0, 2)) + ", is not set)");
     }
   }
   try {
@@ -145,6 +145,17 @@ std::string TypedPart(const EnvironmentLookup& environment,
   }
   if (name.starts_with('\\') || name.starts_with('/')) return "";
   return board.ends_with('/') ? board : board + "/";
+}
+
+// The path a library writes `output` by, for a format that only a plain
+// file can hold.
+std::string PlainFilePath(ExportSink& output, const char* format) {
+  std::string path = output.writerPath();
+  if (path.empty()) {
+    throw RunError(output.name() + ": the " + format +
+                   " format needs a plain file");
+  }
+  return path;
 }
 
 int Export(const ExportOptions& options, HostDirectory& host,
@@ -186,25 +197,14 @@ int Export(const ExportOptions& options, HostDirectory& host,
     case ExportFormat::kJsonLines:
       writer = std::make_unique<JsonLinesWriter>(*output, options.columns);
       break;
-    case ExportFormat::kSqlite: {
-      const std::string path = output->writerPath();
-      if (path.empty()) {
-        throw RunError(output->name() +
-                       ": the sqlite format needs a plain file");
-      }
-      writer =
-          std::make_unique<SqliteWriter>(path, output->name(), options.columns);
+    case ExportFormat::kSqlite:
+      writer = std::make_unique<SqliteWriter>(PlainFilePath(*output, "sqlite"),
+                                              output->name(), options.columns);
       break;
-    }
-    case ExportFormat::kXlsx: {
-      const std::string path = output->writerPath();
-      if (path.empty()) {
-        throw RunError(output->name() + ": the xlsx format needs a plain file");
-      }
-      writer =
-          std::make_unique<XlsxWriter>(path, output->name(), options.columns);
+    case ExportFormat::kXlsx:
+      writer = std::make_unique<XlsxWriter>(PlainFilePath(*output, "xlsx"),
+                                            output->name(), options.columns);
       break;
-    }
     case ExportFormat::kHtml:
       writer =
           std::make_unique<HtmlWriter>(*output, options.columns, options.order);

@@ -1,10 +1,9 @@
 #include "export/html_writer.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 #include "export/html_page_text.h"
+#include "export/row_text.h"
 
 namespace rollcall {
 namespace {
@@ -13,15 +12,6 @@ namespace {
 constexpr std::size_t kRowFrame = 64;
 constexpr std::size_t kCellFrame = 48;
 constexpr std::int64_t kRowsPerGroup = 100;
-
-char* Put(std::string_view bytes, char* to) {
-  std::memcpy(to, bytes.data(), bytes.size());
-  return to + bytes.size();
-}
-
-char* PutNumber(std::int64_t value, char* to) {
-  return std::to_chars(to, to + 20, value).ptr;
-}
 
 // At most 6 * size bytes. The texts hold no control bytes (they are
 // graphics), so only markup needs escaping.
@@ -111,13 +101,6 @@ std::string GridColumns(const ExportColumns& columns,
     rule += "calc(" + std::to_string(width) + "ch + 1rem) ";
   }
   return rule + "}}";
-}
-
-// Characters of a UTF-8 text: every byte but the continuation bytes.
-std::size_t Characters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(),
-      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The ISO date a stored date's cell sorts by.
@@ -268,13 +251,8 @@ void HtmlWriter::writeRow(const ExportRow& row, std::int64_t listingOrder) {
     rowDone(Put("</tbody>\n<tbody>\n", room(32)));
   }
   summary_.add(row);
-  std::size_t bytes = kRowFrame;
-  for (ExportColumn column : columns_) {
-    const ExportCell cell = CellOf(row, column);
-    bytes += kCellFrame;
-    if (cell.kind == ExportCell::Kind::kText) bytes += 6 * cell.text->size();
-  }
-  char* to = room(bytes);
+  char* to =
+      room(kRowFrame + columns_.size() * kCellFrame + 6 * TextBytes(row));
   to = Put("<tr data-o=\"", to);
   to = PutNumber(listingOrder, to);
   to = Put("\">", to);

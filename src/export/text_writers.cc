@@ -1,10 +1,10 @@
 #include "export/text_writers.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "bytes/byte_words.h"
+#include "export/row_text.h"
 
 namespace rollcall {
 namespace {
@@ -30,26 +30,6 @@ constexpr ByteSet kJsonEscaped = [] {
   set['\\'] = true;
   return set;
 }();
-
-char* Put(std::string_view bytes, char* to) {
-  std::memcpy(to, bytes.data(), bytes.size());
-  return to + bytes.size();
-}
-
-char* PutNumber(std::int64_t value, char* to) {
-  // 20 bytes hold every 64-bit number with its sign.
-  return std::to_chars(to, to + 20, value).ptr;
-}
-
-std::size_t TextBytes(const ExportRow& row) {
-  std::size_t bytes = row.name.size() + row.firstName.size() +
-                      row.lastName.size() + row.address.size() +
-                      row.phone.size() + row.lastOn.size() +
-                      row.birthDate.size();
-  if (row.lastOnIso) bytes += row.lastOnIso->size();
-  if (row.birthDateIso) bytes += row.birthDateIso->size();
-  return bytes;
-}
 
 }  // namespace
 
@@ -220,7 +200,7 @@ void JsonLinesWriter::writeRow(const ExportRow& row, std::int64_t) {
     }
   }
   // An object of no columns is still one.
-  to = Put(columns_.empty() ? "{}\n" : "}\n", to);
+  to = Put("}\n", to);
   rowDone(to);
 }
 

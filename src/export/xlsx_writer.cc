@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "export/row_text.h"
 #include "platform/run_error.h"
 
 namespace rollcall {
@@ -17,13 +18,6 @@ namespace {
 constexpr std::size_t kNarrowest = 6;
 constexpr std::size_t kWidest = 50;
 constexpr std::size_t kFilterButton = 3;
-
-// Characters of a UTF-8 text: every byte but the continuation bytes.
-std::size_t Characters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(),
-      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 std::size_t Digits(std::int64_t value) {
   std::size_t digits = value < 0 ? 2 : 1;
@@ -128,12 +122,9 @@ void XlsxWriter::endSheet() {
     errno = 0;
     check(worksheet_set_column(sheet_, column, column, width, nullptr));
   }
-  if (!columns_.empty()) {
-    errno = 0;
-    check(worksheet_autofilter(sheet_, 0, 0,
-                               static_cast<lxw_row_t>(rowsInSheet_),
-                               static_cast<lxw_col_t>(columns_.size() - 1)));
-  }
+  errno = 0;
+  check(worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(rowsInSheet_),
+                             static_cast<lxw_col_t>(columns_.size() - 1)));
 }
 
 void XlsxWriter::writeRow(const ExportRow& row, std::int64_t) {

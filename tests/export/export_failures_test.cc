@@ -243,12 +243,8 @@ TEST(ExportFailuresTest,
     ASSERT_TRUE(sent);
     EXPECT_EQ(run.exitStatus, 128 + r.signal) << run.output;
     EXPECT_EQ(board::ReadFile(dir / "old.db"), "old contents\n");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-      left.push_back(entry.path().filename().string());
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"board", "old.db"}));
+    EXPECT_EQ(testing::SortedNames(dir.path()),
+              (std::vector<std::string>{"board", "old.db"}));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "board/board_builder.h"
 #include "board/generated_users.h"
 #include "board/sample_users.h"
+#include "support/folder_contents.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -83,12 +84,7 @@ class ExportLimitsTest : public ::testing::Test {
   }
 
   std::map<std::string, std::string> outFolder() const {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(dir_ / "out")) {
-      files[entry.path().filename()] = board::ReadFile(entry.path());
-    }
-    return files;
+    return testing::FolderSnapshot(dir_ / "out");
   }
 
   // What every run must end with: the whole output or a message, and in

@@ -15,14 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ProcessResult;
-using testing::RunProcess;
 using testing::ScopedTempDir;
 
 // A shell command run in `dir`, its standard error kept apart in err.txt.
 ProcessResult Shell(const ScopedTempDir& dir, const std::string& command) {
-  testing::ProcessOptions options;
-  options.workingDirectory = dir.path();
-  return RunProcess("/bin/sh", {"-c", command + " 2>err.txt"}, options);
+  return testing::RunShell(dir.path(), command + " 2>err.txt");
 }
 
 // The version both programs carry: the last word of rollcall's first line.
