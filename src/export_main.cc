@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "export/export_run.h"
+#include "platform/environment.h"
 #include "platform/memory_reserve.h"
 #include "platform/posix_export_host.h"
 #include "platform/posix_host_directory.h"
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
   }
   rollcall::PosixHostDirectory files;
   return rollcall::RunExport({argv + std::min(argc, 1), argv + argc}, files,
-                             host);
+                             host, rollcall::ProcessEnvironment);
 }

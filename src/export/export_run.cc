@@ -159,10 +159,8 @@ std::string PlainFilePath(ExportSink& output, const char* format) {
 }
 
 int Export(const ExportOptions& options, HostDirectory& host,
-           ExportHost& services, ErrorLines& errors) {
-  const EnvironmentLookup environment = [&services](std::string_view name) {
-    return services.setting(name);
-  };
+           ExportHost& services, const EnvironmentLookup& environment,
+           ErrorLines& errors) {
   DosFileSystem files(host, environment, options.board);
   ReadOnlyBoardFile system = OpenSystemDataFile(files, options.board);
   std::string directory;
@@ -262,7 +260,7 @@ int Export(const ExportOptions& options, HostDirectory& host,
 }  // namespace
 
 int RunExport(std::span<const char* const> arguments, HostDirectory& files,
-              ExportHost& host) {
+              ExportHost& host, const EnvironmentLookup& environment) {
   ErrorLines errors(host);
   // Every allocation, the first included, may fail.
   try {
@@ -282,7 +280,7 @@ int RunExport(std::span<const char* const> arguments, HostDirectory& files,
       return 0;
     }
     host.markAbortSignals();
-    return Export(parsed.options, files, host, errors);
+    return Export(parsed.options, files, host, environment, errors);
   } catch (const AbortRequest& abort) {
     errors.complain("interrupted");
     return 128 + abort.signalNumber;

@@ -57,9 +57,6 @@ class ExportHost {
  public:
   virtual ~ExportHost() = default;
 
-  // A setting of the host's environment; nullopt when it is not set.
-  virtual std::optional<std::string> setting(std::string_view name) = 0;
-
   // From now on the abort signals mark the process abort mark instead of
   // ending the process (see MarkAbortSignals).
   virtual void markAbortSignals() = 0;

@@ -226,19 +226,25 @@ ExportOutput ExportOutput::File(const std::string& path, PlaceCheck check,
 void ExportOutput::makeNamedFile() {
   // The name is in place before the file is made, so that nothing that
   // fails after (an allocation included) leaves the file behind.
-  for (int attempt = 0;; ++attempt) {
-    hiddenName_ = "." + baseName_ + "." + HiddenSuffix();
+  takeHiddenName([&](const std::string& name) {
     const int fd = RetryInterrupted([&] {
-      return ::openat(folder_.get(), hiddenName_.c_str(),
+      return ::openat(folder_.get(), name.c_str(),
                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     });
-    if (fd >= 0) {
-      fd_ = FileDescriptor(fd);
-      writeFd_ = fd;
-      unnamed_ = false;
-      return;
-    }
-    const int error = errno;
+    if (fd < 0) return errno;
+    fd_ = FileDescriptor(fd);
+    writeFd_ = fd;
+    unnamed_ = false;
+    return 0;
+  });
+}
+
+void ExportOutput::takeHiddenName(
+    const std::function<int(const std::string&)>& make) {
+  for (int attempt = 0;; ++attempt) {
+    hiddenName_ = "." + baseName_ + "." + HiddenSuffix();
+    const int error = make(hiddenName_);
+    if (error == 0) return;
     if (error != EEXIST || attempt == 100) {
       hiddenName_.clear();
       throw RunError(HostFileMessage(name_, error));
@@ -328,15 +334,7 @@ void ExportOutput::nameNewFile() {
     return;
   }
   if (error != EEXIST) throw RunError(HostFileMessage(name_, error));
-  for (int attempt = 0;; ++attempt) {
-    hiddenName_ = "." + baseName_ + "." + HiddenSuffix();
-    error = link(hiddenName_);
-    if (error == 0) break;
-    if (error != EEXIST || attempt == 100) {
-      hiddenName_.clear();
-      throw RunError(HostFileMessage(name_, error));
-    }
-  }
+  takeHiddenName(link);
   LookForAbort();
   renameHiddenFile();
 }

@@ -68,6 +68,10 @@ class ExportOutput : public ExportSink {
   ExportOutput() = default;
 
   void makeNamedFile();
+  // Gives the new file a fresh hidden name beside the output by `make`
+  // (0, or the errno of its failure), trying another while the name is
+  // taken; throws on any other failure or after 100 tries.
+  void takeHiddenName(const std::function<int(const std::string&)>& make);
   OutputPlace placeNow() const;
   void nameNewFile();
   // The hidden file takes the output's name, over what had it.

@@ -15,6 +15,7 @@
 
 #include "platform/abort_signal.h"
 #include "platform/key_stroke.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_output_sink.h"
 
 namespace rollcall {
@@ -173,23 +174,6 @@ PosixConsole::~PosixConsole() {
 }
 
 ByteSink& PosixConsole::output() { return *output_; }
-
-namespace {
-
-// Writes all of `text` to `fd`; returns 0, or the errno of the write that
-// failed.
-int WriteWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-}  // namespace
 
 std::string PosixConsole::writeText(std::string_view text) {
   output().flush();

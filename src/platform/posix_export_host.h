@@ -9,7 +9,6 @@ namespace rollcall {
 // replaced whole (ExportOutput).
 class PosixExportHost : public ExportHost {
  public:
-  std::optional<std::string> setting(std::string_view name) override;
   void markAbortSignals() override;
   bool errorIsTerminal() override;
   void writeError(std::string_view text) override;

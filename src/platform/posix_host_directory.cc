@@ -51,7 +51,8 @@ int OpenAt(const HostPlace& place, int flags) {
   });
 }
 
-// An opening that gives a pointer, run again while it fails with EINTR.
+// An opening (or a read of a listing) that gives a pointer, run again
+// while it fails with EINTR.
 template <class Open>
 auto RetryInterruptedOpening(Open&& open) -> decltype(open()) {
   for (;;) {
@@ -171,13 +172,10 @@ std::vector<std::string> PosixHostDirectory::list(const HostPlace& place) {
   const Listing owned(listing);
   std::vector<std::string> names;
   for (;;) {
-    const dirent* entry = nullptr;
-    for (;;) {
+    const dirent* entry = RetryInterruptedOpening([&] {
       errno = 0;
-      entry = ::readdir(listing);
-      if (entry != nullptr || errno != EINTR) break;
-      LookForAbort();
-    }
+      return ::readdir(listing);
+    });
     if (entry == nullptr) break;
     names.emplace_back(entry->d_name);
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace rollcall {
 
 // Opens /dev/null on each of standard input, output and error that is
@@ -9,5 +11,10 @@ void OpenClosedStandardDescriptors();
 
 // Whether standard output is a terminal.
 bool StandardOutputIsTerminal();
+
+// Writes all of `text` to `fd`, again after a signal: the one line that
+// says why a run failed is not lost to one. Returns 0, or the errno of the
+// write that failed. Allocates nothing.
+int WriteWhole(int fd, std::string_view text);
 
 }  // namespace rollcall

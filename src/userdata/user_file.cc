@@ -31,14 +31,14 @@ std::int64_t UserFile::recordCount() { return RecordCount(file_->length()); }
 void UserFile::ThrowBadRecordNumber() { throw RunError("Bad record number"); }
 
 void UserFile::readRecord(std::int32_t n, UserRecord& buffer) {
-  LookForAbort();
+  abortMark_->lookFor();
   if (n < 1) throw RunError("Bad record number");
   file_->readAt(RecordOffset(n), bytes_);
   DecodeUserRecordInto(bytes_, buffer);
 }
 
 void UserFile::readAhead(std::int32_t first, std::int32_t last) {
-  LookForAbort();
+  abortMark_->lookFor();
   if (first < 1 || last < first) return;
   file_->readAhead(
       RecordOffset(first),
@@ -46,7 +46,7 @@ void UserFile::readAhead(std::int32_t first, std::int32_t last) {
 }
 
 void UserFile::readFieldsAhead(std::int32_t first, std::int32_t last) {
-  LookForAbort();
+  abortMark_->lookFor();
   if (first < 1 || last < first) return;
   keptFirst_ = first;
   file_->readRecordsAhead(

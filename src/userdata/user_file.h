@@ -46,7 +46,7 @@ class UserFile {
   // Inline, as readUserName is: the passes make one such read a record.
   UserRecordView readRecordView(std::int32_t n) {
     using namespace record_layout;
-    LookForAbort();
+    abortMark_->lookFor();
     if (n < 1) ThrowBadRecordNumber();
     const auto index = static_cast<std::size_t>(n - keptFirst_);
     if (const char* kept = file_->keptRecord<kFieldBytes>(index)) {
@@ -66,7 +66,7 @@ class UserFile {
   // own buffer and holds until the next read. Throws as readRecord does.
   std::string_view readUserName(std::int32_t n) {
     using namespace record_layout;
-    LookForAbort();
+    abortMark_->lookFor();
     if (n < 1) ThrowBadRecordNumber();
     // The length byte and the text area, which lie first in the record.
     static_assert(kUserNameLength == 0 && kUserNameText == 1);
@@ -99,6 +99,8 @@ class UserFile {
   RecordBytes bytes_{};
   // The record that readFieldsAhead asked for first.
   std::int32_t keptFirst_ = 1;
+  // Taken once: the mark is looked at for every record read.
+  const AbortMark* abortMark_ = &ProcessAbortMark();
 };
 
 // The record count of a file of `length` bytes; 0 for a length below 0.

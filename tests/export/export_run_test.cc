@@ -13,6 +13,7 @@
 
 #include "board/board_builder.h"
 #include "platform/abort_signal.h"
+#include "platform/fixed_environment.h"
 #include "support/memory_export_host.h"
 #include "support/memory_host_directory.h"
 
@@ -59,9 +60,11 @@ class ExportRunTest : public ::testing::Test {
   }
 
   int Run(const std::vector<const char*>& arguments) {
-    return RunExport(arguments, files, host);
+    return RunExport(arguments, files, host,
+                     testing::FixedEnvironment(settings));
   }
 
+  std::map<std::string, std::string> settings;
   testing::MemoryHostDirectory files;
   testing::MemoryExportHost host{files};
 };
@@ -103,7 +106,7 @@ TEST_F(ExportRunTest, ADrivesFolderIsTheHostsSetting) {
   EXPECT_EQ(host.standardOutput, "");
 
   host.standardError.clear();
-  host.settings["ROLLCALL_DRIVE_C"] = "/drive/c";
+  settings["ROLLCALL_DRIVE_C"] = "/drive/c";
   ASSERT_EQ(Run({"-b", "board"}), 0) << host.standardError;
   EXPECT_EQ(host.standardOutput, kCsvInNameOrder);
 }

@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "board/board_builder.h"
+#include "support/exec_arguments.h"
+#include "support/proc_files.h"
 
 extern char** environ;
 
@@ -98,16 +100,11 @@ SpawnResult RunPreloaded(const Spawn& spawn) {
     added.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0:exitcode=99");
     added.emplace_back("UBSAN_OPTIONS", "exitcode=99");
   }
-  std::vector<std::string> environment = EnvironmentWith(added);
+  const testing::ExecArguments envp(EnvironmentWith(added));
   std::vector<std::string> arguments = {spawn.binary};
   arguments.insert(arguments.end(), spawn.arguments.begin(),
                    spawn.arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : arguments) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  const testing::ExecArguments argv(std::move(arguments));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -124,7 +121,7 @@ SpawnResult RunPreloaded(const Spawn& spawn) {
                                        spawn.workingDirectory.c_str());
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, spawn.binary.c_str(), &actions, nullptr,
-                                  argv.data(), envp.data());
+                                  argv.pointers.data(), envp.pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   SpawnResult result;
   if (spawned != 0) return result;
@@ -148,17 +145,12 @@ SpawnResult RunPreloaded(const Spawn& spawn) {
 
 std::vector<std::string> ProcessesMarked(const std::string& marker) {
   std::vector<std::string> found;
-  std::error_code error;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string line;
-    try {
-      line = board::ReadFile(entry.path() / "cmdline");
-    } catch (const std::exception&) {
-      continue;  // it ended while it was read
-    }
+  for (const int pid : testing::ProcessIds()) {
+    const std::string name = std::to_string(pid);
+    std::optional<std::string> read =
+        testing::ReadProcFile("/proc/" + name + "/cmdline");
+    if (!read) continue;  // it has ended
+    std::string& line = *read;
     std::replace(line.begin(), line.end(), '\0', ' ');
     for (std::size_t at = line.find(marker); at != std::string::npos;
          at = line.find(marker, at + 1)) {

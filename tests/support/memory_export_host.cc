@@ -7,13 +7,6 @@
 namespace rollcall::testing {
 namespace {
 
-// The folder of a key, as a path that leads to it.
-std::string FolderOf(const std::string& key) {
-  const std::size_t slash = key.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : key.substr(0, slash);
-}
-
 // Bytes that go where they are written at once: standard output, a
 // device.
 class StreamSink : public ExportSink {
@@ -41,7 +34,8 @@ class ReplacingSink : public ExportSink {
   OutputPlace place() {
     const std::string key = MemoryHostDirectory::KeyOf(name_);
     OutputPlace place;
-    place.folder = files_.identity({nullptr, FolderOf(key)}).value();
+    place.folder =
+        files_.identity({nullptr, MemoryHostDirectory::FolderOf(key)}).value();
     place.name = key.substr(key.rfind('/') + 1);
     place.file = files_.identity({nullptr, name_});
     return place;
@@ -69,12 +63,6 @@ class ReplacingSink : public ExportSink {
 
 }  // namespace
 
-std::optional<std::string> MemoryExportHost::setting(std::string_view name) {
-  const auto found = settings.find(name);
-  if (found == settings.end()) return std::nullopt;
-  return found->second;
-}
-
 void MemoryExportHost::markAbortSignals() {
   abortSignalsMarked = true;
   if (signalOnceMarked != 0) ProcessAbortMark().mark(signalOnceMarked);
@@ -97,8 +85,9 @@ std::unique_ptr<ExportSink> MemoryExportHost::openFile(
     sink->characterDevice = true;
     return std::make_unique<StreamSink>(path, sink->bytes);
   }
-  if (files_.entry({nullptr, FolderOf(key)}) != HostEntry::kPresent ||
-      files_.files.count(FolderOf(key)) != 0) {
+  if (files_.entry({nullptr, MemoryHostDirectory::FolderOf(key)}) !=
+          HostEntry::kPresent ||
+      files_.files.count(MemoryHostDirectory::FolderOf(key)) != 0) {
     throw RunError(HostFileMessage(path, HostFault::kNoSuchFile));
   }
   if (files_.entry({nullptr, path}) == HostEntry::kPresent &&

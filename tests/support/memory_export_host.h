@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/export_host.h"
@@ -18,8 +16,6 @@ class MemoryExportHost : public ExportHost {
  public:
   explicit MemoryExportHost(MemoryHostDirectory& files) : files_(files) {}
 
-  // The environment's settings.
-  std::map<std::string, std::string, std::less<>> settings;
   bool errorTerminal = false;
   std::string standardError;
   std::string standardOutput;
@@ -28,7 +24,6 @@ class MemoryExportHost : public ExportHost {
   // Not 0: the signal that arrives as soon as the run has taken them over.
   int signalOnceMarked = 0;
 
-  std::optional<std::string> setting(std::string_view name) override;
   void markAbortSignals() override;
   bool errorIsTerminal() override { return errorTerminal; }
   void writeError(std::string_view text) override {

@@ -57,14 +57,13 @@ class SharedSink : public ByteSink {
   std::shared_ptr<MemorySink> sink_;
 };
 
-// The folder of a key: "" for the working directory.
-std::string FolderOf(const std::string& key) {
+}  // namespace
+
+std::string MemoryHostDirectory::FolderOf(const std::string& key) {
   const std::size_t slash = key.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : key.substr(0, slash);
 }
-
-}  // namespace
 
 std::string MemoryHostDirectory::KeyOf(const std::string& path) {
   std::string absolute = path;

@@ -40,6 +40,8 @@ class MemoryHostDirectory : public HostDirectory {
 
   // The key of a host path.
   static std::string KeyOf(const std::string& path);
+  // The key of the folder that holds `key`: "" for the working directory.
+  static std::string FolderOf(const std::string& key);
 
   HostEntry entry(const HostPlace& place) override;
   std::vector<std::string> list(const HostPlace& place) override;
