@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "bytes/byte_words.h"
@@ -45,6 +46,21 @@ inline bool HasControlByte(std::string_view bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
     return static_cast<unsigned char>(byte) < 0x20;
   });
+}
+
+// Whether a line of standard error shows `byte` as \xNN rather than as it
+// stands: a control byte (below 0x20, or DEL) read from the board could
+// move a terminal's cursor.
+inline bool ShownEscaped(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// Appends `byte` as \xNN, in upper-case hex.
+inline void AppendEscapedByte(unsigned char byte, std::string& out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
 }
 
 }  // namespace rollcall

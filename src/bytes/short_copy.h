@@ -31,4 +31,14 @@ inline void CopyShort(char* to, const char* from, std::size_t size) {
   }
 }
 
+// Copies `size` bytes of a text that is most often short: without a call
+// up to 32 bytes, by memcpy beyond.
+inline void CopyText(char* to, const char* from, std::size_t size) {
+  if (size <= 32) [[likely]] {
+    CopyShort(to, from, size);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 }  // namespace rollcall

@@ -77,9 +77,14 @@ void BoardFileGuard::checkEntry(const FileIdentity& folder,
 
 void BoardFileGuard::checkOpened(
     const std::optional<FileIdentity>& opened) const {
+  if (refuses(opened)) Refuse();
+}
+
+bool BoardFileGuard::refuses(const std::optional<FileIdentity>& opened) const {
   for (const GuardedFile& board : boardFiles_) {
-    if (Same(opened, board.file)) Refuse();
+    if (Same(opened, board.file)) return true;
   }
+  return false;
 }
 
 }  // namespace rollcall

@@ -50,6 +50,8 @@ class BoardFileGuard {
   // Throws RunError "Permission denied" when the file `opened` is one of
   // the board files.
   void checkOpened(const std::optional<FileIdentity>& opened) const;
+  // Whether the file `opened` is one of the board files.
+  bool refuses(const std::optional<FileIdentity>& opened) const;
 
  private:
   std::vector<GuardedFile> boardFiles_;

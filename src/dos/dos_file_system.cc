@@ -37,17 +37,6 @@ std::string ShownPath(std::string_view name, const std::string& home) {
   return home.ends_with('/') ? home + shown : home + "/" + shown;
 }
 
-// Whether `guard` refuses the file `opened`.
-bool Refuses(const BoardFileGuard& guard,
-             const std::optional<FileIdentity>& opened) {
-  try {
-    guard.checkOpened(opened);
-    return false;
-  } catch (const RunError&) {
-    return true;
-  }
-}
-
 }  // namespace
 
 DosFileSystem::DosFileSystem(HostDirectory& host, EnvironmentLookup environment,
@@ -194,7 +183,7 @@ std::optional<std::string> DosFileSystem::boardFileThatIs(
     const std::optional<FileIdentity>& output) {
   if (boardFiles_.empty() || !output) return std::nullopt;
   try {
-    if (!Refuses(boardFileGuard(), output)) return std::nullopt;
+    if (!boardFileGuard().refuses(output)) return std::nullopt;
   } catch (const RunError&) {
     // The user file's folder could not be looked into (no free handle, a
     // fault of the disk). The run meets the same fault where it opens the
@@ -211,14 +200,14 @@ std::optional<std::string> DosFileSystem::boardFileThatIs(
     } catch (const RunError&) {
     }
     if (found && found->exists &&
-        Refuses(BoardFileGuard({GuardedFileAt(host_, found->path, true)}),
-                output)) {
+        BoardFileGuard({GuardedFileAt(host_, found->path, true)})
+            .refuses(output)) {
       return found->path;
     }
   }
   const bool systemData =
       openedSystemData_ &&
-      Refuses(BoardFileGuard({{openedSystemData_, std::nullopt, ""}}), output);
+      BoardFileGuard({{openedSystemData_, std::nullopt, ""}}).refuses(output);
   return systemData ? openedSystemDataName_ : boardFiles_.back();
 }
 

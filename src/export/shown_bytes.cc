@@ -1,19 +1,17 @@
 #include "export/shown_bytes.h"
 
+#include "bytes/control_byte.h"
 #include "print/cp437_utf8_sink.h"
 
 namespace rollcall {
 
 std::string ShownBoardBytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
+    if (ShownEscaped(byte)) {
+      AppendEscapedByte(byte, shown);
     } else if (byte < 0x80) {
       shown += c;
     } else {

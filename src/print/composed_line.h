@@ -60,11 +60,7 @@ class ComposedLine {
   }
   void text(std::string_view bytes) {
     column_ = FileColumnAfter(bytes, column_);
-    if (bytes.size() <= 32) [[likely]] {
-      CopyShort(out_, bytes.data(), bytes.size());
-    } else {
-      std::memcpy(out_, bytes.data(), bytes.size());
-    }
+    CopyText(out_, bytes.data(), bytes.size());
     out_ += bytes.size();
   }
   // The number's text and one space, as printNumber spells it.

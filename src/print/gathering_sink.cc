@@ -13,11 +13,7 @@ void GatheringSink::append(std::string_view bytes) {
   mayHoldGathered_ = true;
   char* to = buffer_.data() + used_;
   used_ += bytes.size();
-  if (bytes.size() >= 8 && bytes.size() <= 32) [[likely]] {
-    CopyShort(to, bytes.data(), bytes.size());
-    return;
-  }
-  std::memcpy(to, bytes.data(), bytes.size());
+  CopyText(to, bytes.data(), bytes.size());
 }
 
 void GatheringSink::write(std::string_view bytes) {

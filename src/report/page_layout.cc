@@ -25,9 +25,7 @@ void StateHeader(float pageNumber, Line& line) {
   // "Page" joined to the number's text, as one item.
   NumberTextBuffer number;
   const std::string_view digits = FloatText(pageNumber, number);
-  // Room for the longest, and for a copy of any label up to 32 bytes.
-  std::array<char, 32> item{'P', 'a', 'g', 'e'};
-  static_assert(4 + sizeof(NumberTextBuffer) <= item.size());
+  std::array<char, 4 + sizeof(NumberTextBuffer)> item{'P', 'a', 'g', 'e'};
   std::copy(digits.begin(), digits.end(), item.begin() + 4);
   line.label(std::string_view(item.data(), 4 + digits.size()));
   line.endLine();

@@ -17,8 +17,6 @@ template <class Read>
 auto ReadingUserFile(Read&& read) -> decltype(read()) {
   try {
     return read();
-  } catch (const UserFileError&) {
-    throw;
   } catch (const RunError& error) {
     throw UserFileError(error);
   }

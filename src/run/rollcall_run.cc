@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bytes/control_byte.h"
 #include "dos/host_messages.h"
 #include "platform/abort_signal.h"
 #include "platform/run_error.h"
@@ -84,17 +85,14 @@ struct StandardOutputOnBoardFile {
 // A host path in a line of standard error: control bytes as \xNN, so that
 // a name read from the board cannot move the terminal's cursor.
 std::string ShownHostPath(std::string_view path) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string shown;
   for (const char byte : path) {
     const auto code = static_cast<unsigned char>(byte);
-    if (code >= 0x20 && code != 0x7F) {
+    if (ShownEscaped(code)) {
+      AppendEscapedByte(code, shown);
+    } else {
       shown += byte;
-      continue;
     }
-    shown += "\\x";
-    shown += kDigits[code >> 4];
-    shown += kDigits[code & 0xF];
   }
   return shown;
 }

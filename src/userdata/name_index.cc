@@ -96,19 +96,10 @@ KeyHalves HalvesOf(std::string_view userName) {
   return {parts.rest, parts.oneWord ? parts.rest : parts.first};
 }
 
-// A field's text, at most a few tens of bytes, without a call.
-void CopyPart(char* to, std::string_view part) {
-  if (part.size() <= 32) [[likely]] {
-    CopyShort(to, part.data(), part.size());
-  } else {
-    std::memcpy(to, part.data(), part.size());
-  }
-}
-
 // The key of `halves` at `out`, which has room for it.
 void SpellKey(const KeyHalves& halves, char* out) {
-  CopyPart(out, halves.front);
-  CopyPart(out + halves.front.size(), halves.back);
+  CopyText(out, halves.front.data(), halves.front.size());
+  CopyText(out + halves.front.size(), halves.back.data(), halves.back.size());
 }
 
 }  // namespace
